@@ -1,0 +1,35 @@
+// The narrow layer through which the program touches the operating system's files.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tarvimek {
+
+// Bytes read from a file or stream.
+using Bytes = std::string;
+
+// Reads every byte of the existing regular file `name` (a short read is retried; the end
+// of the file ends the read). The file is open only during the call and is not created.
+// Throws Error "Cannot open file NAME" when it cannot be opened or is not a regular file
+// (a folder, a FIFO, a device), "Stream read error" when the system fails a read, and
+// std::bad_alloc.
+Bytes ReadWholeFile(const std::string& name);
+
+// Reads standard input until its end. Throws "Stream read error" and std::bad_alloc.
+Bytes ReadStandardInput();
+
+// Replaces the file `name` with the concatenation of `pieces`, atomically: the text goes
+// to a new temporary file in the same folder, reaches the disk, and is renamed over
+// `name`. On any failure `name` is untouched and the temporary file is gone.
+// A replaced file keeps its permission bits. Throws Error "Cannot create file NAME"
+// (the temporary file cannot be made, `name` is a folder or not writable, or the rename
+// fails) or "Stream write error" (a write, flush or close fails).
+void ReplaceFile(const std::string& name, std::span<const std::string_view> pieces);
+
+// Writes the concatenation of `pieces` to standard output and flushes it.
+// Throws "Stream write error".
+void WriteStandardOutput(std::span<const std::string_view> pieces);
+
+}  // namespace tarvimek
