@@ -24,8 +24,8 @@ Bytes ReadStandardInput();
 // to a new temporary file in the same folder, reaches the disk, and is renamed over
 // `name`. On any failure `name` is untouched and the temporary file is gone.
 // A replaced file keeps its permission bits. Throws Error "Cannot create file NAME"
-// (the temporary file cannot be made, `name` is a folder or not writable, or the rename
-// fails) or "Stream write error" (a write, flush or close fails).
+// (the temporary file cannot be made, `name` exists but is not a writable regular file, or
+// the rename fails) or "Stream write error" (a write, flush or close fails).
 void ReplaceFile(const std::string& name, std::span<const std::string_view> pieces);
 
 // Writes the concatenation of `pieces` to standard output and flushes it.

@@ -109,7 +109,8 @@ Bytes ReadStandardInput() {
 void ReplaceFile(const std::string& name, std::span<const std::string_view> pieces) {
   struct stat target {};
   const bool exists = ::stat(name.c_str(), &target) == 0;
-  if (exists && (S_ISDIR(target.st_mode) || ::access(name.c_str(), W_OK) != 0)) {
+  // Only a regular file is replaced: renaming over a device or a FIFO would destroy it.
+  if (exists && (!S_ISREG(target.st_mode) || ::access(name.c_str(), W_OK) != 0)) {
     throw CannotCreateFile(name);
   }
 
