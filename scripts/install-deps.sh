@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev
   xvfb xdotool x11-utils
   clang-14 libclang-rt-14-dev valgrind
+  time
 )
 
 missing=()

@@ -1,0 +1,18 @@
+// Synthetic Cabrillo logs for the benchmarks: many contact lines in the usual fixed columns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarvimek::bench {
+
+// The contact line number `index` of a synthetic log: 79 characters in the columns the
+// converter reads, with the frequency, mode, reports, call and district varying from line
+// to line (about one line in eight has a district code that opens no district block).
+std::string ContactLine(std::uint64_t index);
+
+// A whole log: a short header, `contacts` contact lines and "END-OF-LOG:", every line
+// ended by CR LF.
+std::string ContestLog(std::uint64_t contacts);
+
+}  // namespace tarvimek::bench
