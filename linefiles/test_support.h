@@ -1,0 +1,132 @@
+// Helpers for tests that touch real files: private temporary folders, whole-file reads and
+// writes, folder listings and running a piece of code in a child process.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "linefiles/error.h"
+
+namespace tarvimek::test_support {
+
+// A new empty folder under $TMPDIR (or /tmp), removed with everything in it at the end of
+// the scope.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tarvimek-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+  const std::string& path() const { return path_; }
+  // The full name of `relative` inside the folder.
+  std::string operator/(std::string_view relative) const {
+    return path_ + "/" + std::string(relative);
+  }
+
+ private:
+  std::string path_;
+};
+
+inline std::string ReadFileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + name);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFileBytes(const std::string& name, std::string_view bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + name);
+}
+
+// Every entry below `folder`, hidden ones included, as sorted relative names; a folder's
+// name ends with "/".
+inline std::vector<std::string> FolderListing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string name = std::filesystem::relative(entry.path(), folder).string();
+    if (entry.is_directory() && !entry.is_symlink()) name += "/";
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The message of the error `action` throws, as the user would see it; "(no error)" when it
+// throws none.
+inline std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (...) {
+    return CurrentErrorMessage();
+  }
+  return "(no error)";
+}
+
+// What a child process made of ChildRun's body.
+struct ChildOutcome {
+  int exitCode = -1;     // the child's exit status, or -1 when a signal ended it
+  int signal = 0;        // the signal that ended it, if one did
+  std::string reported;  // what the body returned
+};
+
+// Runs `body` in a forked child (for process-wide settings such as resource limits) and
+// returns what it returned. The child exits with status 0 without running exit handlers.
+inline ChildOutcome ChildRun(const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::close(fds[0]);
+    const std::string text = body();
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      const ssize_t put = ::write(fds[1], rest.data(), rest.size());
+      if (put <= 0) ::_exit(3);
+      rest.remove_prefix(static_cast<std::size_t>(put));
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  ChildOutcome outcome;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    outcome.reported.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  return outcome;
+}
+
+}  // namespace tarvimek::test_support
