@@ -13,22 +13,68 @@ std::string_view Cell(std::string_view line, std::size_t column, std::size_t wid
   return line.substr(column - 1, width);
 }
 
-std::string Without(std::string_view cell, char removed) {
-  std::string value;
-  std::copy_if(cell.begin(), cell.end(), std::back_inserter(value),
-               [removed](char c) { return c != removed; });
-  return value;
+// A cleaned cell, kept on the stack: a record is made for every contact line, and cells
+// are at most 13 bytes, one more with an inserted character.
+class Value {
+ public:
+  Value() = default;
+  explicit Value(std::string_view text) : size_(text.size()) {
+    std::memcpy(bytes_, text.data(), text.size());
+  }
+  std::string_view View() const { return {bytes_, size_}; }
+  bool operator==(std::string_view text) const { return View() == text; }
+
+  // Copies `cell` without any byte `removed`.
+  static Value Without(std::string_view cell, char removed) {
+    Value value;
+    std::size_t size = 0;  // a local, as the byte stores could otherwise alias it
+    for (const char c : cell) {
+      value.bytes_[size] = c;  // kept only when the size moves past it
+      size += c != removed;
+    }
+    value.size_ = size;
+    return value;
+  }
+
+  // Inserts `c` before 1-based `position`, clamped to the value's ends.
+  Value InsertBefore(std::ptrdiff_t position, char c) const {
+    const std::size_t ahead = static_cast<std::size_t>(
+        std::clamp<std::ptrdiff_t>(position - 1, 0, static_cast<std::ptrdiff_t>(size_)));
+    Value value;
+    std::memcpy(value.bytes_, bytes_, ahead);
+    value.bytes_[ahead] = c;
+    std::memcpy(value.bytes_ + ahead + 1, bytes_ + ahead, size_ - ahead);
+    value.size_ = size_ + 1;
+    return value;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 16;  // the widest cell, 13, plus one
+  char bytes_[kCapacity];
+  std::size_t size_ = 0;
+};
+
+// The cells of a QsoRecord, with the same cleaning.
+struct Cells {
+  Value freq, mode, qsoDate, timeOn, rstSent, call, rstRcvd, district;
+};
+
+Cells TakeCells(std::string_view line) {
+  Cells cells;
+  const Value freq = Value::Without(Cell(line, 6, 5), ' ');
+  cells.freq = freq.InsertBefore(static_cast<std::ptrdiff_t>(freq.View().size()) - 2, '.');
+  cells.mode = Value(Cell(line, 12, 2));
+  if (cells.mode == "PH") cells.mode = Value("SSB");
+  cells.qsoDate = Value::Without(Cell(line, 15, 10), '-');
+  cells.timeOn = Value(Cell(line, 26, 4));
+  cells.rstSent = Value::Without(Cell(line, 45, 3), ' ');
+  cells.call = Value::Without(Cell(line, 56, 13), ' ');
+  cells.rstRcvd = Value::Without(Cell(line, 70, 3), ' ');
+  cells.district = Value::Without(Cell(line, 76, 4), ' ');
+  return cells;
 }
 
-// Inserts `c` before 1-based `position`, clamped to the value's ends.
-std::string InsertBefore(std::string value, std::ptrdiff_t position, char c) {
-  const std::ptrdiff_t ahead =
-      std::clamp<std::ptrdiff_t>(position - 1, 0, static_cast<std::ptrdiff_t>(value.size()));
-  value.insert(value.begin() + ahead, c);
-  return value;
-}
-
-// Builds one output line in place. Every value comes from a cell of at most 13 bytes, so
+// Builds one output line in place. Every value comes from a cell of at most 14 bytes, so
 // no line comes near the capacity.
 class LineBuilder {
  public:
@@ -53,45 +99,44 @@ class LineBuilder {
   std::size_t size_ = 0;
 };
 
-void AppendField(LineList& list, std::string_view opening, std::string_view value) {
+void AppendField(LineList& list, std::string_view opening, const Value& value) {
   LineBuilder line;
-  list.AppendLine(line.Field(opening, value).View());
+  list.AppendLine(line.Field(opening, value.View()).View());
 }
 
 }  // namespace
 
 QsoRecord TakeQsoRecord(std::string_view line) {
+  const Cells cells = TakeCells(line);
   QsoRecord record;
-  const std::string freq = Without(Cell(line, 6, 5), ' ');
-  record.Freq = InsertBefore(freq, static_cast<std::ptrdiff_t>(freq.size()) - 2, '.');
-  record.Mode = Cell(line, 12, 2);
-  if (record.Mode == "PH") record.Mode = "SSB";
-  record.QsoDate = Without(Cell(line, 15, 10), '-');
-  record.TimeOn = Cell(line, 26, 4);
-  record.RstSent = Without(Cell(line, 45, 3), ' ');
-  record.Call = Without(Cell(line, 56, 13), ' ');
-  record.RstRcvd = Without(Cell(line, 70, 3), ' ');
-  record.District = Without(Cell(line, 76, 4), ' ');
+  record.Freq = cells.freq.View();
+  record.Mode = cells.mode.View();
+  record.QsoDate = cells.qsoDate.View();
+  record.TimeOn = cells.timeOn.View();
+  record.RstSent = cells.rstSent.View();
+  record.Call = cells.call.View();
+  record.RstRcvd = cells.rstRcvd.View();
+  record.District = cells.district.View();
   return record;
 }
 
 void AppendQsoRecord(std::string_view line, LineList& adifLines) {
-  const QsoRecord r = TakeQsoRecord(line);
+  const Cells r = TakeCells(line);
   LineBuilder contact;
-  contact.Field("<QSO_DATE:", r.QsoDate)
-      .Field(" <TIME_ON:", r.TimeOn)
-      .Field(" <FREQ:", r.Freq)
-      .Field("<MODE:", r.Mode);
+  contact.Field("<QSO_DATE:", r.qsoDate.View())
+      .Field(" <TIME_ON:", r.timeOn.View())
+      .Field(" <FREQ:", r.freq.View())
+      .Field("<MODE:", r.mode.View());
   adifLines.AppendLine(contact.View());
-  AppendField(adifLines, "   <CALL:", r.Call);
-  AppendField(adifLines, "   <RST_SENT:", r.RstSent);
-  AppendField(adifLines, "   <RST_RCVD:", r.RstRcvd);
-  if (!r.District.empty() && static_cast<unsigned char>(r.District[0]) > '@') {
-    AppendField(adifLines, "   <RDA:", r.District);
-    const std::string dashed = InsertBefore(r.District, 3, '-');
+  AppendField(adifLines, "   <CALL:", r.call);
+  AppendField(adifLines, "   <RST_SENT:", r.rstSent);
+  AppendField(adifLines, "   <RST_RCVD:", r.rstRcvd);
+  const std::string_view district = r.district.View();
+  if (!district.empty() && static_cast<unsigned char>(district[0]) > '@') {
+    AppendField(adifLines, "   <RDA:", r.district);
+    const Value dashed = r.district.InsertBefore(3, '-');
     LineBuilder stateAndCounty;
-    stateAndCounty.Field("   <STATE:", std::string_view(dashed).substr(0, 2))
-        .Field(" <CNTY:", dashed);
+    stateAndCounty.Field("   <STATE:", dashed.View().substr(0, 2)).Field(" <CNTY:", dashed.View());
     adifLines.AppendLine(stateAndCounty.View());
   }
   adifLines.AppendLine("<EOR>");
