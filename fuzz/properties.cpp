@@ -1,0 +1,397 @@
+// Property checks for fuzzing, each stated apart from the code it checks.
+#include "fuzz/properties.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "conversion/conversion_run.h"
+#include "conversion/qso_record.h"
+#include "linefiles/line_files.h"
+#include "linefiles/utf16.h"
+#include "testing/adif_reader.h"
+
+namespace tarvimek::fuzz {
+namespace {
+
+using testing::AdifDocument;
+using testing::AdifRecord;
+using testing::ReadAdif;
+
+// Enough to tell what went wrong without flooding the fuzzer's output.
+constexpr std::size_t kMaxProblems = 10;
+
+void Add(Problems& problems, std::string what) {
+  if (problems.size() < kMaxProblems) problems.push_back(std::move(what));
+}
+
+void Append(Problems& problems, const Problems& more) {
+  for (const std::string& what : more) Add(problems, what);
+}
+
+std::string Show(std::string_view bytes) {
+  constexpr std::size_t kShown = 40;
+  std::string shown = "\"";
+  for (char c : bytes.substr(0, kShown)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
+      shown += c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", u);
+      shown += hex;
+    }
+  }
+  if (bytes.size() > kShown) shown += "...";
+  return shown + "\"";
+}
+
+std::vector<std::string> LinesOf(const LineList& list, LineList::Index from = 0) {
+  std::vector<std::string> lines;
+  for (LineList::Index i = from; i < list.LineCount(); ++i) lines.emplace_back(list.LineAt(i));
+  return lines;
+}
+
+std::string JoinedWithCrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The line rules read as text substitutions: CR LF, then any CR left, become LF; the text
+// is cut at its first 0x00 and at every LF, and a final LF opens no further line.
+std::vector<std::string> PlainLinesOf(std::string_view bytes) {
+  std::string text(bytes.substr(0, bytes.find('\0')));
+  std::string unified;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      unified += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      unified += text[i];
+    }
+  }
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < unified.size()) {
+    std::size_t end = unified.find('\n', start);
+    if (end == std::string::npos) end = unified.size();
+    lines.push_back(unified.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+struct NameValue {
+  std::string name;
+  std::string value;
+  friend bool operator==(const NameValue&, const NameValue&) = default;
+};
+
+// The fields of the record of `line`, written down from the column table of the record
+// layout without the converter's code.
+std::vector<NameValue> ExpectedFields(std::string_view line) {
+  auto cell = [line](std::size_t column, std::size_t width) {
+    std::string text;
+    for (std::size_t i = column - 1; i < column - 1 + width && i < line.size(); ++i) {
+      text += line[i];
+    }
+    return text;
+  };
+  auto without = [](std::string text, char removed) {
+    text.erase(std::remove(text.begin(), text.end(), removed), text.end());
+    return text;
+  };
+  std::string freq = without(cell(6, 5), ' ');
+  freq.insert(freq.size() >= 3 ? freq.size() - 3 : 0, 1, '.');
+  std::string mode = cell(12, 2);
+  if (mode == "PH") mode = "SSB";
+  std::vector<NameValue> fields = {
+      {"QSO_DATE", without(cell(15, 10), '-')},
+      {"TIME_ON", cell(26, 4)},
+      {"FREQ", freq},
+      {"MODE", mode},
+      {"CALL", without(cell(56, 13), ' ')},
+      {"RST_SENT", without(cell(45, 3), ' ')},
+      {"RST_RCVD", without(cell(70, 3), ' ')},
+  };
+  const std::string district = without(cell(76, 4), ' ');
+  if (!district.empty() && static_cast<unsigned char>(district[0]) > 0x40) {
+    std::string dashed = district;
+    dashed.insert(std::min<std::size_t>(2, dashed.size()), 1, '-');
+    fields.push_back({"RDA", district});
+    fields.push_back({"STATE", dashed.substr(0, 2)});
+    fields.push_back({"CNTY", dashed});
+  }
+  return fields;
+}
+
+// How each line of a record begins; the fields on it follow from the record layout.
+constexpr std::string_view kRecordLineStarts[] = {
+    "<QSO_DATE:", "   <CALL:", "   <RST_SENT:", "   <RST_RCVD:", "   <RDA:", "   <STATE:",
+};
+
+// The lines `lines[first, first + count)` as the record of `line`: their count and the
+// start of each. The fields are checked by re-reading.
+Problems RecordLayoutProblems(std::string_view line, const std::vector<std::string>& lines,
+                              std::size_t first, std::size_t count) {
+  Problems problems;
+  const std::size_t expected = ExpectedFields(line).size() == 10 ? 7 : 5;
+  if (count != expected) {
+    Add(problems, "record of " + Show(line) + " has " + std::to_string(count) + " lines, not " +
+                      std::to_string(expected));
+    return problems;
+  }
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    if (!lines[first + i].starts_with(kRecordLineStarts[i])) {
+      Add(problems, "record line " + Show(lines[first + i]) + " does not start with " +
+                        Show(kRecordLineStarts[i]));
+    }
+  }
+  if (lines[first + count - 1] != "<EOR>") {
+    Add(problems, "record of " + Show(line) + " ends in " + Show(lines[first + count - 1]));
+  }
+  return problems;
+}
+
+// The re-read `record` against the fields of `line`.
+Problems RecordFieldProblems(std::string_view line, const AdifRecord& record) {
+  Problems problems;
+  std::vector<NameValue> read;
+  for (const testing::AdifField& field : record) {
+    read.push_back({field.name, field.value});
+    if (field.length != field.value.size() ||
+        field.declaredLength != std::to_string(field.value.size())) {
+      Add(problems, field.name + " declares " + field.declaredLength + " but holds " +
+                        std::to_string(field.value.size()) + " bytes");
+    }
+  }
+  const std::vector<NameValue> expected = ExpectedFields(line);
+  if (read != expected) {
+    std::string shown;
+    for (const NameValue& f : read) shown += " " + f.name + "=" + Show(f.value);
+    std::string wanted;
+    for (const NameValue& f : expected) wanted += " " + f.name + "=" + Show(f.value);
+    Add(problems, "record of " + Show(line) + " re-reads as" + shown + "; expected" + wanted);
+  }
+  return problems;
+}
+
+std::vector<std::string> ContactLines(const LineList& source) {
+  std::vector<std::string> contacts;
+  for (const std::string& line : LinesOf(source)) {
+    if (line.find("QSO:") != std::string::npos) contacts.push_back(line);
+  }
+  return contacts;
+}
+
+// Strict UTF-8 to code points; nothing when `text` is not valid UTF-8.
+std::optional<std::u32string> CodePointsOf(std::string_view text) {
+  std::u32string points;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t extra;
+    char32_t point;
+    char32_t least;
+    if (lead < 0x80) {
+      extra = 0, point = lead, least = 0;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1, point = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2, point = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3, point = lead & 0x07, least = 0x10000;
+    } else {
+      return std::nullopt;
+    }
+    if (text.size() - i - 1 < extra) return std::nullopt;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      point = point << 6 | (next & 0x3F);
+    }
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+      return std::nullopt;
+    }
+    points += point;
+    i += 1 + extra;
+  }
+  return points;
+}
+
+bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+Problems SplitProblems(std::string_view bytes, const LineList& lines) {
+  Problems problems;
+  const std::vector<std::string> split = LinesOf(lines);
+  for (const std::string& line : split) {
+    if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+      Add(problems, "split line holds CR, LF or 0x00: " + Show(line));
+    }
+  }
+  const std::optional<std::string> decoded = DecodeUtf16WithMark(bytes);
+  if (split != PlainLinesOf(decoded ? std::string_view(*decoded) : bytes)) {
+    Add(problems, "SplitLines gave " + std::to_string(split.size()) +
+                      " lines, not those of the plain line rules");
+  }
+  LineList again;
+  SplitLines(JoinedWithCrLf(split), again);
+  if (LinesOf(again) != split) Add(problems, "lines joined with CR LF split differently");
+  return problems;
+}
+
+Problems DocumentProblems(const LineList& source, const std::vector<std::int64_t>& reported,
+                          const LineList& document) {
+  Problems problems;
+  const std::vector<std::string> lines = LinesOf(document);
+  if (lines.size() < 2 || lines[0] != HeaderLine || lines[1] != "<EOH>") {
+    Add(problems, "document does not start with the header line and <EOH>");
+    return problems;
+  }
+
+  const std::vector<std::string> contacts = ContactLines(source);
+  std::size_t first = 2;
+  std::size_t records = 0;
+  while (first < lines.size()) {
+    std::size_t end = first;
+    while (end < lines.size() && lines[end] != "<EOR>") ++end;
+    if (end == lines.size()) {
+      Add(problems, "document ends inside a record");
+      break;
+    }
+    if (records < contacts.size()) {
+      Append(problems, RecordLayoutProblems(contacts[records], lines, first, end - first + 1));
+    }
+    ++records;
+    first = end + 1;
+  }
+  if (records != contacts.size()) {
+    Add(problems, "document holds " + std::to_string(records) + " records for " +
+                      std::to_string(contacts.size()) + " lines with \"QSO:\"");
+  }
+
+  const AdifDocument reread = ReadAdif(document);
+  Append(problems, reread.problems);
+  if (reread.header != std::string(HeaderLine) + "\r\n") {
+    Add(problems, "re-read header is " + Show(reread.header));
+  }
+  if (reread.records.size() != contacts.size()) {
+    Add(problems, "re-read " + std::to_string(reread.records.size()) + " records for " +
+                      std::to_string(contacts.size()) + " lines with \"QSO:\"");
+  } else {
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+      Append(problems, RecordFieldProblems(contacts[i], reread.records[i]));
+    }
+  }
+
+  bool inOrder = reported.size() == static_cast<std::size_t>(source.LineCount());
+  for (std::size_t i = 0; inOrder && i < reported.size(); ++i) {
+    inOrder = reported[i] == static_cast<std::int64_t>(i);
+  }
+  if (!inOrder) Add(problems, "progress did not see every line index in order");
+  return problems;
+}
+
+Problems RecordProblems(std::string_view line, const LineList& appended) {
+  const std::vector<std::string> lines = LinesOf(appended);
+  Problems problems = RecordLayoutProblems(line, lines, 0, lines.size());
+  const AdifDocument reread = ReadAdif(appended);
+  Append(problems, reread.problems);
+  if (reread.hasHeader) Add(problems, "record re-reads with a header");
+  if (reread.records.size() != 1) {
+    Add(problems, "record re-reads as " + std::to_string(reread.records.size()) + " records");
+  } else {
+    Append(problems, RecordFieldProblems(line, reread.records[0]));
+  }
+  return problems;
+}
+
+Problems Utf16Problems(std::string_view bytes, const std::optional<std::string>& decoded) {
+  Problems problems;
+  const bool little = bytes.starts_with("\xFF\xFE");
+  const bool big = bytes.starts_with("\xFE\xFF");
+  if (decoded.has_value() != (little || big)) {
+    Add(problems, decoded ? "decoded text without a UTF-16 mark" : "UTF-16 mark not decoded");
+    return problems;
+  }
+  if (!decoded) return problems;
+
+  const std::optional<std::u32string> points = CodePointsOf(*decoded);
+  if (!points) {
+    Add(problems, "decoded text is not valid UTF-8: " + Show(*decoded));
+    return problems;
+  }
+
+  std::u16string input;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    input += static_cast<char16_t>(little ? (second << 8 | first) : (first << 8 | second));
+  }
+  std::u16string expected = input;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    const bool paired = (IsHigh(input[i]) && i + 1 < input.size() && IsLow(input[i + 1])) ||
+                        (IsLow(input[i]) && i > 0 && IsHigh(input[i - 1]));
+    if (IsSurrogate(input[i]) && !paired) expected[i] = 0xFFFD;
+  }
+  if (bytes.size() % 2 != 0) expected += char16_t{0xFFFD};
+
+  std::u16string encoded;
+  for (char32_t point : *points) {
+    if (point < 0x10000) {
+      encoded += static_cast<char16_t>(point);
+    } else {
+      encoded += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
+      encoded += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+    }
+  }
+  if (encoded != expected) {
+    Add(problems, "decoded text encodes back to " + std::to_string(encoded.size()) +
+                      " UTF-16 units, not the " + std::to_string(expected.size()) +
+                      " of the input with U+FFFD for unpaired surrogates");
+  }
+  return problems;
+}
+
+Problems CheckDocumentInput(std::string_view bytes) {
+  LineList source;
+  source.AppendLine("a line from before");  // SplitLines replaces the list's lines
+  SplitLines(bytes, source);
+  Problems problems = SplitProblems(bytes, source);
+  std::vector<std::int64_t> reported;
+  const LineList document =
+      RunConversion(source, [&reported](std::int64_t index) { reported.push_back(index); });
+  Append(problems, DocumentProblems(source, reported, document));
+  return problems;
+}
+
+Problems CheckRecordInput(std::string_view bytes) {
+  LineList list;
+  list.AppendLine("a line from before");
+  AppendQsoRecord(bytes, list);
+  Problems problems;
+  if (list.LineAt(0) != "a line from before") Add(problems, "an earlier line was changed");
+  LineList appended;
+  for (const std::string& line : LinesOf(list, 1)) appended.AppendLine(line);
+  Append(problems, RecordProblems(bytes, appended));
+  return problems;
+}
+
+Problems CheckUtf16Input(std::string_view bytes) {
+  return Utf16Problems(bytes, DecodeUtf16WithMark(bytes));
+}
+
+void AbortOnProblems(const Problems& problems, std::string_view input) {
+  if (problems.empty()) return;
+  std::fprintf(stderr, "Broken properties for an input of %zu bytes %s:\n", input.size(),
+               Show(input).c_str());
+  for (const std::string& what : problems) std::fprintf(stderr, "  %s\n", what.c_str());
+  std::abort();
+}
+
+}  // namespace tarvimek::fuzz

@@ -1,0 +1,49 @@
+// Properties that the line splitting, the conversion and UTF-16 decoding keep for any bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "linefiles/line_list.h"
+
+namespace tarvimek::fuzz {
+
+// Descriptions of the properties found broken; empty when all hold.
+using Problems = std::vector<std::string>;
+
+// `lines` as SplitLines gave them for `bytes`: no line holds CR, LF or 0x00; they are the
+// lines a plain reading of the byte rules gives; joined with CR LF and split again they
+// come back unchanged.
+Problems SplitProblems(std::string_view bytes, const LineList& lines);
+
+// `document` as RunConversion gave it for `source`, which reported `reported`: the
+// header line and "<EOH>" first; one record per line holding "QSO:", each of 5 or 7
+// lines ending in "<EOR>"; re-read as ADIF, every record holds exactly the fields and
+// values of its contact line, each declared with its value's length in bytes; the
+// progress saw 0 .. n-1 in order.
+Problems DocumentProblems(const LineList& source, const std::vector<std::int64_t>& reported,
+                          const LineList& document);
+
+// `appended`, the lines AppendQsoRecord added for `line`: 5 or 7 lines ending in
+// "<EOR>", and re-read as ADIF exactly the fields and values of the line.
+Problems RecordProblems(std::string_view line, const LineList& appended);
+
+// `decoded` as DecodeUtf16WithMark gave it for `bytes`: present exactly when `bytes`
+// starts with FF FE or FE FF; valid UTF-8; encoded back to UTF-16 it gives `bytes` with
+// every unpaired surrogate and a final odd byte replaced by U+FFFD, and so `bytes` itself
+// when that was valid UTF-16.
+Problems Utf16Problems(std::string_view bytes, const std::optional<std::string>& decoded);
+
+// The fuzzed paths, run on `bytes`, with all their properties.
+Problems CheckDocumentInput(std::string_view bytes);  // SplitLines, then RunConversion
+Problems CheckRecordInput(std::string_view bytes);    // AppendQsoRecord on one line
+Problems CheckUtf16Input(std::string_view bytes);     // DecodeUtf16WithMark
+
+// For the fuzz targets: prints `problems` with the input's size and aborts when there
+// are any.
+void AbortOnProblems(const Problems& problems, std::string_view input);
+
+}  // namespace tarvimek::fuzz

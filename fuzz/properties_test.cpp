@@ -1,0 +1,146 @@
+// Tests that the fuzzing properties hold for good results and catch each kind of bad one.
+#include "fuzz/properties.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_run.h"
+#include "conversion/qso_record.h"
+#include "linefiles/line_files.h"
+#include "linefiles/utf16.h"
+
+namespace tarvimek::fuzz {
+namespace {
+
+using namespace std::string_literals;
+
+const char* const kContact =
+    "QSO: 14025 CW 2024-01-15 1234 QA1XYZ        599 001    QB9ZZ         579   MA01";
+
+LineList ListOf(const std::vector<std::string>& lines) {
+  LineList list;
+  for (const std::string& line : lines) list.AppendLine(line);
+  return list;
+}
+
+std::vector<std::string> LinesOf(const LineList& list) {
+  std::vector<std::string> lines;
+  for (LineList::Index i = 0; i < list.LineCount(); ++i) lines.emplace_back(list.LineAt(i));
+  return lines;
+}
+
+TEST(SplitProblems, NoneForTheLinesSplitLinesGives) {
+  const std::string bytes = "A\r\nB\n\rC\rD\r\n\r\nE\0F\r\n"s;
+  LineList lines;
+  SplitLines(bytes, lines);
+  EXPECT_EQ(SplitProblems(bytes, lines), Problems{});
+}
+
+TEST(SplitProblems, CatchesWrongLines) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {"A\r", "B"},   // a CR kept
+      {"A"},          // a line lost
+      {"A", "", "B"}  // a line made up
+  };
+  for (const auto& lines : wrong) {
+    EXPECT_NE(SplitProblems("A\r\nB", ListOf(lines)), Problems{}) << lines.size();
+  }
+}
+
+struct Tampering {
+  const char* name;
+  std::function<void(std::vector<std::string>&)> change;
+};
+
+TEST(DocumentProblems, NoneForTheDocumentRunConversionGives) {
+  const LineList source = ListOf({"START-OF-LOG: 3.0", kContact, "X-QSO: 7", "QSO:", "qso:"});
+  std::vector<std::int64_t> reported;
+  const LineList document = RunConversion(source, [&](std::int64_t i) { reported.push_back(i); });
+  EXPECT_EQ(DocumentProblems(source, reported, document), Problems{});
+}
+
+TEST(DocumentProblems, CatchesEachKindOfBrokenDocument) {
+  const LineList source = ListOf({kContact, "QSO:"});
+  const std::vector<std::string> good = LinesOf(RunConversion(source, nullptr));
+  const Tampering tamperings[] = {
+      {"header changed", [](auto& l) { l[0] = "Tarvimek 73! QX0QX"; }},
+      {"<EOH> missing", [](auto& l) { l.erase(l.begin() + 1); }},
+      {"record line lost", [](auto& l) { l.erase(l.begin() + 5); }},
+      {"district block lost", [](auto& l) { l.erase(l.begin() + 6, l.begin() + 8); }},
+      {"<EOR> lost", [](auto& l) { l.pop_back(); }},
+      {"record lost", [](auto& l) { l.resize(9); }},
+      {"record doubled",
+       [](auto& l) {
+         const std::vector<std::string> last(l.begin() + 9, l.end());
+         l.insert(l.end(), last.begin(), last.end());
+       }},
+      {"length too short", [](auto& l) { l[3] = "   <CALL:4>QB9ZZ"; }},
+      {"length too long", [](auto& l) { l[3] = "   <CALL:6>QB9ZZ"; }},
+      {"value wrong", [](auto& l) { l[3] = "   <CALL:5>QB9ZY"; }},
+      {"fields swapped", [](auto& l) { std::swap(l[4], l[5]); }},
+      {"fixed date length", [](auto& l) { l[9] = "<QSO_DATE:8> <TIME_ON:4> <FREQ:1>.<MODE:0>"; }},
+  };
+  for (const Tampering& t : tamperings) {
+    std::vector<std::string> lines = good;
+    t.change(lines);
+    EXPECT_NE(DocumentProblems(source, {0, 1}, ListOf(lines)), Problems{}) << t.name;
+  }
+  EXPECT_NE(DocumentProblems(source, {0}, ListOf(good)), Problems{}) << "progress missed a line";
+  EXPECT_NE(DocumentProblems(source, {1, 0}, ListOf(good)), Problems{}) << "progress out of order";
+}
+
+TEST(RecordProblems, NoneForTheRecordAppendQsoRecordGives) {
+  for (const std::string& line : {std::string(kContact), "QSO:"s, "QSO:  7 PH <EOR>\r\n\0x   "s}) {
+    LineList record;
+    AppendQsoRecord(line, record);
+    EXPECT_EQ(RecordProblems(line, record), Problems{}) << line;
+  }
+}
+
+TEST(RecordProblems, CatchesAWrongField) {
+  const LineList record = ListOf({"<QSO_DATE:0> <TIME_ON:0> <FREQ:1>.<MODE:3>SSB", "   <CALL:0>",
+                                  "   <RST_SENT:0>", "   <RST_RCVD:0>", "<EOR>"});
+  EXPECT_EQ(RecordProblems("QSO:  ", record).size(), 1u);
+  EXPECT_EQ(RecordProblems("QSO:       PH", record), Problems{});
+}
+
+TEST(Utf16Problems, NoneForWhatDecodeUtf16WithMarkGives) {
+  const std::string inputs[] = {
+      ""s,
+      "A"s,
+      "\xFF\xFE"s,
+      "\xFF\xFE"
+      "A\0"s,
+      "\xFE\xFF\xD8\x3D\xDE\x00\x04\x1F"s,  // a pair, then a Cyrillic letter
+      "\xFF\xFE\x00\xD8"
+      "A"s,  // unpaired, then an odd byte
+      "plain text",
+  };
+  for (const std::string& bytes : inputs) {
+    EXPECT_EQ(Utf16Problems(bytes, DecodeUtf16WithMark(bytes)), Problems{}) << bytes.size();
+  }
+}
+
+TEST(Utf16Problems, CatchesWrongDecoding) {
+  const std::string marked =
+      "\xFF\xFE"
+      "A\0\x00\xD8"s;  // "A", then an unpaired surrogate
+  const std::optional<std::string> wrong[] = {
+      std::nullopt,                              // not decoded
+      std::string("A"),                          // surrogate dropped
+      std::string("A\xED\xA0\x80"),              // surrogate encoded as if it were a character
+      std::string("B\xEF\xBF\xBD"),              // wrong character
+      std::string("A\xEF\xBF\xBD\xEF\xBF\xBD"),  // replacement doubled
+  };
+  for (const auto& decoded : wrong) {
+    EXPECT_NE(Utf16Problems(marked, decoded), Problems{}) << (decoded ? *decoded : "nothing");
+  }
+  EXPECT_EQ(Utf16Problems(marked, std::string("A\xEF\xBF\xBD")), Problems{});
+  EXPECT_NE(Utf16Problems("AB", std::string("AB")), Problems{}) << "decoded without a mark";
+}
+
+}  // namespace
+}  // namespace tarvimek::fuzz
