@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev
   xvfb xdotool x11-utils
   clang-14 libclang-rt-14-dev valgrind
-  dpkg-dev file desktop-file-utils appstream lintian man-db
+  dpkg-dev file desktop-file-utils appstream lintian man-db zip
   time
 )
 

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Makes the Windows zip from a finished Windows build: tarvimek.exe, tarvimek-convert.exe
+# and README.txt (CR LF line ends) at the top of tarvimek-VERSION-win32.zip.
+#
+#   bash scripts/package-windows.sh WINDOWS_BUILD_FOLDER [OUTPUT_FOLDER]
+#
+# The zip lands in OUTPUT_FOLDER (default: the build folder).
+set -euo pipefail
+
+fail() { echo "package-windows: $*" >&2; exit 1; }
+
+[ $# -ge 1 ] && [ $# -le 2 ] || fail "usage: package-windows.sh WINDOWS_BUILD_FOLDER [OUTPUT_FOLDER]"
+build=$(realpath -m "$1")
+out=$(realpath -m "${2:-$1}")
+cd "$(dirname "$0")/.."
+[ -f "$build/CMakeCache.txt" ] || fail "$build is not a CMake build folder"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+
+# The one program of this name the build made, checked to be a 32-bit Windows program of
+# the expected subsystem.
+program() {
+  local name=$1 subsystem=$2 found
+  found=$(find "$build" -name "$name" -type f -not -path '*/CMakeFiles/*')
+  [ -n "$found" ] || fail "$build holds no $name"
+  [ "$(wc -l <<<"$found")" -eq 1 ] || fail "$build holds more than one $name: $found"
+  file -b "$found" | grep -q "^PE32 executable ($subsystem) Intel 80386" ||
+    fail "$found is not a 32-bit Windows $subsystem program: $(file -b "$found")"
+  echo "$found"
+}
+window=$(program tarvimek.exe GUI)
+converter=$(program tarvimek-convert.exe console)
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cp "$window" "$stage/tarvimek.exe"
+cp "$converter" "$stage/tarvimek-convert.exe"
+# UTF-8 with a byte-order mark, so that every Notepad shows the Cyrillic command name.
+{
+  printf '\xef\xbb\xbf'
+  sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' packaging/windows/README.txt
+} >"$stage/README.txt"
+
+mkdir -p "$out"
+zip="$out/tarvimek-$version-win32.zip"
+rm -f "$zip"
+# The commit's time on every entry and no extra fields (-X): the same programs give the
+# same zip.
+mtime=$(TZ=UTC git log -1 --format=%cd --date=format-local:'%Y-%m-%d %H:%M:%S' 2>/dev/null ||
+  date -u '+%Y-%m-%d %H:%M:%S')
+(
+  cd "$stage"
+  export TZ=UTC
+  touch -d "$mtime" tarvimek.exe tarvimek-convert.exe README.txt
+  zip -q -X -9 "$zip" tarvimek.exe tarvimek-convert.exe README.txt
+)
+
+# What went in is exactly the three files, and the text has only CR LF line ends.
+listing=$(cmake -E tar tf "$zip")
+[ "$listing" = $'tarvimek.exe\ntarvimek-convert.exe\nREADME.txt' ] ||
+  fail "unexpected zip contents: $listing"
+check=$(mktemp -d -p "$stage")
+(cd "$check" && cmake -E tar xf "$zip")
+for f in tarvimek.exe tarvimek-convert.exe README.txt; do
+  cmp "$stage/$f" "$check/$f" || fail "$f changed in the zip"
+done
+readme="$check/README.txt"
+lf=$(tr -cd '\n' <"$readme" | wc -c)
+cr=$(tr -cd '\r' <"$readme" | wc -c)
+crlf=$(grep -c $'\r$' "$readme" || true)
+[ "$lf" -gt 0 ] && [ "$cr" -eq "$lf" ] && [ "$crlf" -eq "$lf" ] && [ "$(tail -c 1 "$readme" | od -An -tx1 | tr -d ' ')" = 0a ] ||
+  fail "README.txt has line ends other than CR LF"
+echo "package-windows: $zip, $(stat -c %s "$zip") bytes"
