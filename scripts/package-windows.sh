@@ -9,7 +9,9 @@ set -euo pipefail
 
 fail() { echo "package-windows: $*" >&2; exit 1; }
 
-[ $# -ge 1 ] && [ $# -le 2 ] || fail "usage: package-windows.sh WINDOWS_BUILD_FOLDER [OUTPUT_FOLDER]"
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  fail "usage: package-windows.sh WINDOWS_BUILD_FOLDER [OUTPUT_FOLDER]"
+fi
 build=$(realpath -m "$1")
 out=$(realpath -m "${2:-$1}")
 cd "$(dirname "$0")/.."
@@ -68,6 +70,8 @@ readme="$check/README.txt"
 lf=$(tr -cd '\n' <"$readme" | wc -c)
 cr=$(tr -cd '\r' <"$readme" | wc -c)
 crlf=$(grep -c $'\r$' "$readme" || true)
-[ "$lf" -gt 0 ] && [ "$cr" -eq "$lf" ] && [ "$crlf" -eq "$lf" ] && [ "$(tail -c 1 "$readme" | od -An -tx1 | tr -d ' ')" = 0a ] ||
+last=$(tail -c 1 "$readme" | od -An -tx1 | tr -d ' ')
+if [ "$lf" -eq 0 ] || [ "$cr" -ne "$lf" ] || [ "$crlf" -ne "$lf" ] || [ "$last" != 0a ]; then
   fail "README.txt has line ends other than CR LF"
+fi
 echo "package-windows: $zip, $(stat -c %s "$zip") bytes"

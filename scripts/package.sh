@@ -8,7 +8,6 @@
 # TARVIMEK_BUILD_GUI=OFF packages the command-line converter alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 bash scripts/install-deps.sh
 
 build=${1:-build/package}
