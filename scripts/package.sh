@@ -99,6 +99,8 @@ if [ "$gui" = ON ]; then
   echo "== desktop entry and AppStream metadata"
   desktop-file-validate "$work/tree/usr/share/applications/tarvimek.desktop"
   appstreamcli validate --no-net "$work/tree/usr/share/metainfo/org.tarvimek.tarvimek.metainfo.xml"
+  # The whole tree: the metadata's launchable names a desktop entry that is there.
+  appstreamcli validate-tree --no-net "$work/tree"
   grep -q "<release version=\"$version\"" \
     "$work/tree/usr/share/metainfo/org.tarvimek.tarvimek.metainfo.xml" ||
     fail "the AppStream metadata has no release $version"
