@@ -19,7 +19,8 @@ class Value {
  public:
   Value() = default;
   explicit Value(std::string_view text) : size_(text.size()) {
-    std::memcpy(bytes_, text.data(), text.size());
+    // A cell beyond the line's end has no data pointer, and memcpy must not get a null one.
+    if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
   }
   std::string_view View() const { return {bytes_, size_}; }
   bool operator==(std::string_view text) const { return View() == text; }
