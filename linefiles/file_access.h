@@ -1,6 +1,7 @@
 // The narrow layer through which the program touches the operating system's files.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,5 +32,9 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> piec
 // Writes the concatenation of `pieces` to standard output and flushes it.
 // Throws "Stream write error".
 void WriteStandardOutput(std::span<const std::string_view> pieces);
+
+// Asks the system to back the memory [data, data + size) with huge pages where it can, so
+// that a large buffer fills with far fewer page faults. Only a hint: it may do nothing.
+void AdviseHugePages(void* data, std::size_t size) noexcept;
 
 }  // namespace tarvimek

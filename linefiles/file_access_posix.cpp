@@ -1,10 +1,12 @@
 // The file-access layer on POSIX systems.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -94,6 +96,7 @@ Bytes ReadWholeFile(const std::string& name) {
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw CannotOpenFile(name);
   Bytes bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
+  AdviseHugePages(bytes.data(), bytes.capacity());
   if (!ReadInto(file.get(), bytes, static_cast<std::size_t>(info.st_size))) {
     throw StreamReadError();
   }
@@ -136,6 +139,20 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> piec
 
 void WriteStandardOutput(std::span<const std::string_view> pieces) {
   if (!WriteAll(STDOUT_FILENO, pieces)) throw StreamWriteError();
+}
+
+void AdviseHugePages(void* data, std::size_t size) noexcept {
+#ifdef MADV_HUGEPAGE
+  // madvise takes whole pages: advise those that lie wholly inside the buffer.
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (first + page - 1) / page * page;
+  const std::uintptr_t end = (first + size) / page * page;
+  if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
 }
 
 }  // namespace tarvimek

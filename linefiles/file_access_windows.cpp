@@ -267,4 +267,7 @@ void WriteStandardOutput(std::span<const std::string_view> pieces) {
   }
 }
 
+// Large pages need a privilege on Windows; the hint is not worth asking for it.
+void AdviseHugePages(void*, std::size_t) noexcept {}
+
 }  // namespace tarvimek

@@ -5,65 +5,118 @@
 #include <cstring>
 
 #include "linefiles/error.h"
+#include "linefiles/file_access.h"
 
 namespace tarvimek {
 namespace {
 
 constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
 constexpr std::size_t kMaxChunk = std::size_t{4} << 20;
+// Chunks of this size or more start on a boundary of this size, so that the system can
+// back them with huge pages: a large list then fills with far fewer page faults.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::string_view kLineBreak = "\r\n";
 
+constexpr LineList::Index kGroup = 16;
+constexpr std::uint8_t kLongLine = 255;
+
+// Makes room for one more element, growing geometrically, so that a push_back after it
+// cannot throw.
+template <typename T>
+void ReserveOneMore(std::vector<T>& v) {
+  if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(1024, v.capacity() * 2));
+}
+
 }  // namespace
+
+LineList& LineList::operator=(LineList&& other) noexcept {
+  if (this == &other) return *this;
+  chunks_ = std::move(other.chunks_);
+  groupStarts_ = std::move(other.groupStarts_);
+  lengths_ = std::move(other.lengths_);
+  longLengths_ = std::move(other.longLengths_);
+  textSize_ = std::exchange(other.textSize_, 0);
+  other.Clear();
+  return *this;
+}
 
 LineList::Chunk& LineList::ChunkWithRoomFor(std::size_t size) {
   if (!chunks_.empty() && chunks_.back().capacity - chunks_.back().used >= size) {
     return chunks_.back();
   }
   // Chunks grow geometrically up to kMaxChunk, so small lists stay small.
-  std::size_t capacity = chunks_.empty() ? kFirstChunk
-                                         : std::min(chunks_.back().capacity * 2, kMaxChunk);
-  if (size > capacity) capacity = size;
+  std::size_t capacity =
+      chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity * 2, kMaxChunk);
+  capacity = std::max(capacity, size);
+  const bool huge = capacity >= kHugePage;
+  if (huge) capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+  const std::align_val_t alignment{huge ? kHugePage : __STDCPP_DEFAULT_NEW_ALIGNMENT__};
+  ReserveOneMore(chunks_);
   Chunk chunk;
-  chunk.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+  // Not value-initialised: every byte is written before it is read.
+  chunk.bytes = {static_cast<char*>(::operator new[](capacity, alignment)),
+                 ChunkDeleter{alignment}};
+  if (huge) AdviseHugePages(chunk.bytes.get(), capacity);
   chunk.capacity = capacity;
-  chunk.firstLine = LineCount();
+  chunk.textStart = textSize_;
   chunks_.push_back(std::move(chunk));
   return chunks_.back();
 }
 
 LineList::Index LineList::AppendLine(std::string_view line) {
+  const Index index = LineCount();
+  const bool long_line = line.size() >= kLongLine;
+  // Every allocation happens before anything changes, so a failure leaves the list as it
+  // was.
+  ReserveOneMore(lengths_);
+  if (index % kGroup == 0) ReserveOneMore(groupStarts_);
+  if (long_line) ReserveOneMore(longLengths_);
   const std::size_t size = line.size() + kLineBreak.size();
-  // Both allocations happen before anything changes, so a failure leaves the list as it was.
-  if (starts_.size() == starts_.capacity()) {
-    starts_.reserve(std::max<std::size_t>(1024, starts_.capacity() + starts_.capacity() / 2));
-  }
   Chunk& chunk = ChunkWithRoomFor(size);
+
   char* at = chunk.bytes.get() + chunk.used;
   if (!line.empty()) std::memcpy(at, line.data(), line.size());
   std::memcpy(at + line.size(), kLineBreak.data(), kLineBreak.size());
-  starts_.push_back(static_cast<std::uint32_t>(chunk.used));
+  if (index % kGroup == 0) groupStarts_.push_back(textSize_);
+  lengths_.push_back(long_line ? kLongLine : static_cast<std::uint8_t>(line.size()));
+  if (long_line) longLengths_.emplace_back(index, line.size());
   chunk.used += size;
   textSize_ += size;
-  return LineCount() - 1;
+  return index;
+}
+
+std::uint64_t LineList::LengthAt(Index index) const {
+  const std::uint8_t length = lengths_[static_cast<std::size_t>(index)];
+  if (length != kLongLine) return length;
+  return std::lower_bound(longLengths_.begin(), longLengths_.end(), index,
+                          [](const auto& entry, Index i) { return entry.first < i; })
+      ->second;
 }
 
 std::string_view LineList::LineAt(Index index) const {
   if (index < 0 || index >= LineCount()) throw ListIndexOutOfBounds(index);
-  auto after = std::upper_bound(chunks_.begin(), chunks_.end(), index,
-                                [](Index i, const Chunk& c) { return i < c.firstLine; });
+  const Index group = index / kGroup;
+  std::uint64_t start = groupStarts_[static_cast<std::size_t>(group)];
+  for (Index ahead = group * kGroup; ahead < index; ++ahead) {
+    start += LengthAt(ahead) + kLineBreak.size();
+  }
+  // A line lies wholly in one chunk: the last whose text starts at or before the line.
+  const auto after = std::upper_bound(
+      chunks_.begin(), chunks_.end(), start,
+      [](std::uint64_t position, const Chunk& c) { return position < c.textStart; });
   const Chunk& chunk = *(after - 1);
-  const Index nextChunkFirst = after == chunks_.end() ? LineCount() : after->firstLine;
-  const std::size_t start = starts_[static_cast<std::size_t>(index)];
-  const std::size_t end =
-      index + 1 < nextChunkFirst ? starts_[static_cast<std::size_t>(index) + 1] : chunk.used;
-  return {chunk.bytes.get() + start, end - start - kLineBreak.size()};
+  return {chunk.bytes.get() + (start - chunk.textStart), static_cast<std::size_t>(LengthAt(index))};
 }
 
 void LineList::Clear() noexcept {
   chunks_.clear();
   chunks_.shrink_to_fit();
-  starts_.clear();
-  starts_.shrink_to_fit();
+  groupStarts_.clear();
+  groupStarts_.shrink_to_fit();
+  lengths_.clear();
+  lengths_.shrink_to_fit();
+  longLengths_.clear();
+  longLengths_.shrink_to_fit();
   textSize_ = 0;
 }
 

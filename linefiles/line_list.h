@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarvimek {
@@ -15,13 +17,14 @@ namespace tarvimek {
 // Storage: the lines live in a few large chunks, each line followed by CR LF, so that the
 // document's file text exists already and is written without building it again
 // (TextPieces). Appending never moves stored bytes; it costs amortised constant time.
+// Beyond its text the list takes about 1.5 bytes a line to find its lines.
 class LineList {
  public:
   using Index = std::int64_t;
 
   LineList() = default;
-  LineList(LineList&&) noexcept = default;
-  LineList& operator=(LineList&&) noexcept = default;
+  LineList(LineList&& other) noexcept { *this = std::move(other); }
+  LineList& operator=(LineList&& other) noexcept;
   LineList(const LineList&) = delete;
   LineList& operator=(const LineList&) = delete;
 
@@ -33,7 +36,7 @@ class LineList {
   // Throws Error "List index out of bounds (INDEX)" unless 0 <= index < LineCount().
   std::string_view LineAt(Index index) const;
 
-  Index LineCount() const noexcept { return static_cast<Index>(starts_.size()); }
+  Index LineCount() const noexcept { return static_cast<Index>(lengths_.size()); }
 
   // Removes every line and releases the memory.
   void Clear() noexcept;
@@ -46,19 +49,28 @@ class LineList {
   std::uint64_t TextSize() const noexcept { return textSize_; }
 
  private:
+  // Frees chunk bytes with the alignment they were allocated with.
+  struct ChunkDeleter {
+    std::align_val_t alignment;
+    void operator()(char* bytes) const noexcept { ::operator delete[](bytes, alignment); }
+  };
   struct Chunk {
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[], ChunkDeleter> bytes;
     std::size_t capacity = 0;
     std::size_t used = 0;
-    Index firstLine = 0;
+    std::uint64_t textStart = 0;  // where the chunk's first byte stands in the list's text
   };
 
   Chunk& ChunkWithRoomFor(std::size_t size);
+  std::uint64_t LengthAt(Index index) const;
 
   std::vector<Chunk> chunks_;
-  // Where each line starts within its chunk. A chunk that holds more than one line is
-  // at most kMaxChunk bytes, so 32 bits suffice; a longer line has a chunk of its own.
-  std::vector<std::uint32_t> starts_;
+  // Where the lines are: the text position of every kGroup-th line's start and the length
+  // of every line, kLongLine standing for a length kept in longLengths_. A line's start is
+  // its group's start plus the lengths (and line breaks) of the lines ahead of it there.
+  std::vector<std::uint64_t> groupStarts_;
+  std::vector<std::uint8_t> lengths_;
+  std::vector<std::pair<Index, std::uint64_t>> longLengths_;  // by increasing index
   std::uint64_t textSize_ = 0;
 };
 
