@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
 constexpr std::size_t kMaxChunk = std::size_t{4} << 20;
-// Chunks of this size or more start on a boundary of this size, so that the system can
-// back them with huge pages: a large list then fills with far fewer page faults.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::string_view kLineBreak = "\r\n";
 
@@ -22,12 +20,27 @@ constexpr std::uint8_t kLongLine = 255;
 
 // Makes room for one more element, growing geometrically, so that a push_back after it
 // cannot throw.
-template <typename T>
-void ReserveOneMore(std::vector<T>& v) {
+template <typename Vector>
+void ReserveOneMore(Vector& v) {
   if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(1024, v.capacity() * 2));
 }
 
+std::align_val_t BlockAlignment(std::size_t size) {
+  return std::align_val_t{size >= kHugePage ? kHugePage : __STDCPP_DEFAULT_NEW_ALIGNMENT__};
+}
+
 }  // namespace
+
+void* LineList::AllocateBlock(std::size_t size) {
+  // Not value-initialised: every byte is written before it is read.
+  void* block = ::operator new(size, BlockAlignment(size));
+  if (size >= kHugePage) AdviseHugePages(block, size);
+  return block;
+}
+
+void LineList::FreeBlock(void* block, std::size_t size) noexcept {
+  ::operator delete(block, BlockAlignment(size));
+}
 
 LineList& LineList::operator=(LineList&& other) noexcept {
   if (this == &other) return *this;
@@ -48,15 +61,11 @@ LineList::Chunk& LineList::ChunkWithRoomFor(std::size_t size) {
   std::size_t capacity =
       chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity * 2, kMaxChunk);
   capacity = std::max(capacity, size);
-  const bool huge = capacity >= kHugePage;
-  if (huge) capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-  const std::align_val_t alignment{huge ? kHugePage : __STDCPP_DEFAULT_NEW_ALIGNMENT__};
+  // Huge pages are whole: a large chunk fills its last one.
+  if (capacity >= kHugePage) capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
   ReserveOneMore(chunks_);
   Chunk chunk;
-  // Not value-initialised: every byte is written before it is read.
-  chunk.bytes = {static_cast<char*>(::operator new[](capacity, alignment)),
-                 ChunkDeleter{alignment}};
-  if (huge) AdviseHugePages(chunk.bytes.get(), capacity);
+  chunk.bytes = {static_cast<char*>(AllocateBlock(capacity)), BlockDeleter{capacity}};
   chunk.capacity = capacity;
   chunk.textStart = textSize_;
   chunks_.push_back(std::move(chunk));

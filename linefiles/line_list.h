@@ -49,13 +49,31 @@ class LineList {
   std::uint64_t TextSize() const noexcept { return textSize_; }
 
  private:
-  // Frees chunk bytes with the alignment they were allocated with.
-  struct ChunkDeleter {
-    std::align_val_t alignment;
-    void operator()(char* bytes) const noexcept { ::operator delete[](bytes, alignment); }
+  // Memory for the chunks and the index arrays. A block of kHugePage bytes or more starts
+  // on a boundary of that size, and the system is asked to back it with huge pages: a
+  // large list then fills with far fewer page faults.
+  static void* AllocateBlock(std::size_t size);
+  static void FreeBlock(void* block, std::size_t size) noexcept;
+
+  struct BlockDeleter {
+    std::size_t size;
+    void operator()(char* block) const noexcept { FreeBlock(block, size); }
   };
+  template <typename T>
+  struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <typename U>
+    BlockAllocator(const BlockAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeBlock(p, n * sizeof(T)); }
+    friend bool operator==(const BlockAllocator&, const BlockAllocator&) { return true; }
+  };
+  template <typename T>
+  using Array = std::vector<T, BlockAllocator<T>>;
+
   struct Chunk {
-    std::unique_ptr<char[], ChunkDeleter> bytes;
+    std::unique_ptr<char[], BlockDeleter> bytes;
     std::size_t capacity = 0;
     std::size_t used = 0;
     std::uint64_t textStart = 0;  // where the chunk's first byte stands in the list's text
@@ -68,8 +86,8 @@ class LineList {
   // Where the lines are: the text position of every kGroup-th line's start and the length
   // of every line, kLongLine standing for a length kept in longLengths_. A line's start is
   // its group's start plus the lengths (and line breaks) of the lines ahead of it there.
-  std::vector<std::uint64_t> groupStarts_;
-  std::vector<std::uint8_t> lengths_;
+  Array<std::uint64_t> groupStarts_;
+  Array<std::uint8_t> lengths_;
   std::vector<std::pair<Index, std::uint64_t>> longLengths_;  // by increasing index
   std::uint64_t textSize_ = 0;
 };
