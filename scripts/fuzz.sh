@@ -36,7 +36,7 @@ for target in "${targets[@]}"; do
   if ((status != 0)); then
     failed+=("$target")
     tail -n 60 "$log"
-    echo "Finding kept in: $(ls "$findings" | sed "s|^|$findings|" | tr '\n' ' ')"
+    echo "Finding kept in: $(find "$findings" -type f | tr '\n' ' ')"
     echo "Keep it as a regression test: copy it into fuzz/corpus/$target/ with a telling name."
   fi
 done
