@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace tarvimek {
 namespace {
@@ -75,35 +76,39 @@ Cells TakeCells(std::string_view line) {
   return cells;
 }
 
-// Builds one output line in place. Every value comes from a cell of at most 14 bytes, so
-// no line comes near the capacity.
-class LineBuilder {
+// Builds the lines of one record in place. Every value comes from a cell of at most 14
+// bytes, so no record comes near the capacity.
+class RecordBuilder {
  public:
-  LineBuilder& operator<<(std::string_view text) {
+  RecordBuilder& operator<<(std::string_view text) {
     std::memcpy(bytes_ + size_, text.data(), text.size());
     size_ += text.size();
     return *this;
   }
   // A field tag and its value: "<NAME:LENGTH>VALUE"; `opening` is everything before the
   // length, spaces and "<NAME:" included.
-  LineBuilder& Field(std::string_view opening, std::string_view value) {
+  RecordBuilder& Field(std::string_view opening, std::string_view value) {
     *this << opening;
     const std::size_t length = value.size();
     if (length >= 10) bytes_[size_++] = static_cast<char>('0' + length / 10);
     bytes_[size_++] = static_cast<char>('0' + length % 10);
     return *this << ">" << value;
   }
-  std::string_view View() const { return {bytes_, size_}; }
+  // Ends the current line; the next piece starts a new one.
+  RecordBuilder& EndLine() {
+    lines_[lineCount_++] = {bytes_ + lineStart_, size_ - lineStart_};
+    lineStart_ = size_;
+    return *this;
+  }
+  std::span<const std::string_view> Lines() const { return {lines_, lineCount_}; }
 
  private:
-  char bytes_[160];
+  char bytes_[512];
   std::size_t size_ = 0;
+  std::size_t lineStart_ = 0;
+  std::string_view lines_[7];
+  std::size_t lineCount_ = 0;
 };
-
-void AppendField(LineList& list, std::string_view opening, const Value& value) {
-  LineBuilder line;
-  list.AppendLine(line.Field(opening, value.View()).View());
-}
 
 }  // namespace
 
@@ -123,24 +128,25 @@ QsoRecord TakeQsoRecord(std::string_view line) {
 
 void AppendQsoRecord(std::string_view line, LineList& adifLines) {
   const Cells r = TakeCells(line);
-  LineBuilder contact;
-  contact.Field("<QSO_DATE:", r.qsoDate.View())
+  RecordBuilder record;
+  record.Field("<QSO_DATE:", r.qsoDate.View())
       .Field(" <TIME_ON:", r.timeOn.View())
       .Field(" <FREQ:", r.freq.View())
-      .Field("<MODE:", r.mode.View());
-  adifLines.AppendLine(contact.View());
-  AppendField(adifLines, "   <CALL:", r.call);
-  AppendField(adifLines, "   <RST_SENT:", r.rstSent);
-  AppendField(adifLines, "   <RST_RCVD:", r.rstRcvd);
+      .Field("<MODE:", r.mode.View())
+      .EndLine();
+  record.Field("   <CALL:", r.call.View()).EndLine();
+  record.Field("   <RST_SENT:", r.rstSent.View()).EndLine();
+  record.Field("   <RST_RCVD:", r.rstRcvd.View()).EndLine();
   const std::string_view district = r.district.View();
   if (!district.empty() && static_cast<unsigned char>(district[0]) > '@') {
-    AppendField(adifLines, "   <RDA:", r.district);
+    record.Field("   <RDA:", district).EndLine();
     const Value dashed = r.district.InsertBefore(3, '-');
-    LineBuilder stateAndCounty;
-    stateAndCounty.Field("   <STATE:", dashed.View().substr(0, 2)).Field(" <CNTY:", dashed.View());
-    adifLines.AppendLine(stateAndCounty.View());
+    record.Field("   <STATE:", dashed.View().substr(0, 2))
+        .Field(" <CNTY:", dashed.View())
+        .EndLine();
   }
-  adifLines.AppendLine("<EOR>");
+  record << "<EOR>";
+  adifLines.AppendLines(record.EndLine().Lines());
 }
 
 }  // namespace tarvimek

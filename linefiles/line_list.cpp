@@ -18,11 +18,13 @@ constexpr std::string_view kLineBreak = "\r\n";
 constexpr LineList::Index kGroup = 16;
 constexpr std::uint8_t kLongLine = 255;
 
-// Makes room for one more element, growing geometrically, so that a push_back after it
-// cannot throw.
+// Makes room for `more` elements, growing geometrically, so that as many push_backs after
+// it cannot throw.
 template <typename Vector>
-void ReserveOneMore(Vector& v) {
-  if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(1024, v.capacity() * 2));
+void Reserve(Vector& v, std::size_t more) {
+  if (v.capacity() - v.size() < more) {
+    v.reserve(std::max({v.size() + more, v.capacity() * 2, std::size_t{1024}}));
+  }
 }
 
 std::align_val_t BlockAlignment(std::size_t size) {
@@ -63,7 +65,7 @@ LineList::Chunk& LineList::ChunkWithRoomFor(std::size_t size) {
   capacity = std::max(capacity, size);
   // Huge pages are whole: a large chunk fills its last one.
   if (capacity >= kHugePage) capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-  ReserveOneMore(chunks_);
+  Reserve(chunks_, 1);
   Chunk chunk;
   chunk.bytes = {static_cast<char*>(AllocateBlock(capacity)), BlockDeleter{capacity}};
   chunk.capacity = capacity;
@@ -73,25 +75,44 @@ LineList::Chunk& LineList::ChunkWithRoomFor(std::size_t size) {
 }
 
 LineList::Index LineList::AppendLine(std::string_view line) {
-  const Index index = LineCount();
-  const bool long_line = line.size() >= kLongLine;
+  AppendLines({&line, 1});
+  return LineCount() - 1;
+}
+
+void LineList::AppendLines(std::span<const std::string_view> lines) {
+  if (lines.empty()) return;
+  const Index first = LineCount();
+  const Index end = first + static_cast<Index>(lines.size());
+  std::size_t size = 0;
+  std::size_t longLines = 0;
+  for (const std::string_view line : lines) {
+    size += line.size() + kLineBreak.size();
+    longLines += line.size() >= kLongLine;
+  }
   // Every allocation happens before anything changes, so a failure leaves the list as it
   // was.
-  ReserveOneMore(lengths_);
-  if (index % kGroup == 0) ReserveOneMore(groupStarts_);
-  if (long_line) ReserveOneMore(longLengths_);
-  const std::size_t size = line.size() + kLineBreak.size();
+  Reserve(lengths_, lines.size());
+  Reserve(groupStarts_,
+          static_cast<std::size_t>((end + kGroup - 1) / kGroup) - groupStarts_.size());
+  Reserve(longLengths_, longLines);
   Chunk& chunk = ChunkWithRoomFor(size);
 
-  char* at = chunk.bytes.get() + chunk.used;
-  if (!line.empty()) std::memcpy(at, line.data(), line.size());
-  std::memcpy(at + line.size(), kLineBreak.data(), kLineBreak.size());
-  if (index % kGroup == 0) groupStarts_.push_back(textSize_);
-  lengths_.push_back(long_line ? kLongLine : static_cast<std::uint8_t>(line.size()));
-  if (long_line) longLengths_.emplace_back(index, line.size());
-  chunk.used += size;
-  textSize_ += size;
-  return index;
+  Index index = first;
+  for (const std::string_view line : lines) {
+    char* at = chunk.bytes.get() + chunk.used;
+    if (!line.empty()) std::memcpy(at, line.data(), line.size());
+    std::memcpy(at + line.size(), kLineBreak.data(), kLineBreak.size());
+    if (index % kGroup == 0) groupStarts_.push_back(textSize_);
+    if (line.size() < kLongLine) {
+      lengths_.push_back(static_cast<std::uint8_t>(line.size()));
+    } else {
+      lengths_.push_back(kLongLine);
+      longLengths_.emplace_back(index, line.size());
+    }
+    chunk.used += line.size() + kLineBreak.size();
+    textSize_ += line.size() + kLineBreak.size();
+    ++index;
+  }
 }
 
 std::uint64_t LineList::LengthAt(Index index) const {

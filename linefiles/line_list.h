@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -31,6 +32,10 @@ class LineList {
   // Appends a copy of `line` after the last line; returns its index (the count before).
   // Throws std::bad_alloc; the list is unchanged then.
   Index AppendLine(std::string_view line);
+
+  // Appends copies of `lines` in order, as AppendLine does for each, in one step.
+  // Throws std::bad_alloc; the list is unchanged then.
+  void AppendLines(std::span<const std::string_view> lines);
 
   // The line at `index`, valid until the list is cleared, assigned or destroyed.
   // Throws Error "List index out of bounds (INDEX)" unless 0 <= index < LineCount().
