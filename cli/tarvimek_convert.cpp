@@ -45,7 +45,12 @@ int UsageError(std::string_view problem) {
 std::string DefaultOutput(const std::string& logFile) {
   const std::string name(tarvimek::OutputFileName);
   if (logFile == "-") return name;
+#ifdef _WIN32
+  // Either slash ends a Windows folder, and "C:contest.log" lies in drive C's current one.
+  const auto slash = logFile.find_last_of("/\\:");
+#else
   const auto slash = logFile.find_last_of('/');
+#endif
   if (slash == std::string::npos) return name;
   return logFile.substr(0, slash + 1) + name;
 }

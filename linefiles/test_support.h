@@ -4,7 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,9 +33,22 @@ class TemporaryFolder {
  public:
   TemporaryFolder() {
     const char* base = std::getenv("TMPDIR");
+#ifdef _WIN32
+    // No mkdtemp on Windows: a new folder under a name not taken yet.
+    (void)base;
+    const std::filesystem::path root = std::filesystem::temp_directory_path();
+    for (unsigned attempt = 0; path_.empty(); ++attempt) {
+      if (attempt == 100) throw std::runtime_error("no temporary folder");
+      const std::filesystem::path candidate =
+          root / ("tarvimek-test-" + std::to_string(::_getpid()) + "-" +
+                  std::to_string(NextFolderNumber()));
+      if (std::filesystem::create_directory(candidate)) path_ = candidate.string();
+    }
+#else
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/tarvimek-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+#endif
   }
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -47,6 +64,12 @@ class TemporaryFolder {
   }
 
  private:
+#ifdef _WIN32
+  static unsigned NextFolderNumber() {
+    static unsigned next = 0;
+    return next++;
+  }
+#endif
   std::string path_;
 };
 
@@ -86,6 +109,7 @@ inline std::string MessageOf(const std::function<void()>& action) {
   return "(no error)";
 }
 
+#ifndef _WIN32
 // What a child process made of ChildRun's body.
 struct ChildOutcome {
   int exitCode = -1;     // the child's exit status, or -1 when a signal ended it
@@ -128,5 +152,7 @@ inline ChildOutcome ChildRun(const std::function<std::string()>& body) {
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   return outcome;
 }
+
+#endif  // _WIN32
 
 }  // namespace tarvimek::test_support

@@ -1,0 +1,302 @@
+// Tests of tarvimek-convert.exe on Windows as a program: arguments, exit statuses, Windows
+// paths, untouched bytes through standard input and output, and the sharing rules.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/conversion_run.h"
+#include "linefiles/line_files.h"
+#include "linefiles/line_list.h"
+
+namespace tarvimek {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A new empty folder in the system's temporary folder, removed with its files at the end.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    char base[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathA(sizeof base, base);
+    if (length == 0 || length > MAX_PATH) throw std::runtime_error("no temporary folder");
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = std::string(base) + "tarvimek-cli-" + std::to_string(::GetCurrentProcessId()) + "-" +
+              std::to_string(counter++);
+      if (::CreateDirectoryA(path_.c_str(), nullptr)) return;
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder() { RemoveTree(path_); }
+
+  const std::string& path() const { return path_; }
+  std::string operator/(std::string_view name) const { return path_ + "\\" + std::string(name); }
+
+  // The names in the folder, sorted.
+  Strings Listing() const {
+    Strings names;
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = ::FindFirstFileA((path_ + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::string name = entry.cFileName;
+      if (name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileA(search, &entry));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  static void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::string name = entry.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string full = folder + "\\" + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          RemoveTree(full);
+        } else {
+          ::SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+          ::DeleteFileA(full.c_str());
+        }
+      } while (::FindNextFileA(search, &entry));
+      ::FindClose(search);
+    }
+    ::RemoveDirectoryA(folder.c_str());
+  }
+
+  std::string path_;
+};
+
+void WriteBytes(const std::string& name, std::string_view bytes) {
+  const HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + name);
+  DWORD put = 0;
+  const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  ::CloseHandle(file);
+  if (!ok || put != bytes.size()) throw std::runtime_error("cannot write " + name);
+}
+
+// Shares writing: Wine may close the handles of a program that has ended a moment late.
+std::string ReadBytes(const std::string& name) {
+  const HANDLE file = ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(missing)";
+  std::string bytes;
+  char buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    bytes.append(buffer, got);
+  }
+  ::CloseHandle(file);
+  return bytes;
+}
+
+// Text a program printed, with the C runtime's CR LF line ends turned back into LF.
+std::string Printed(std::string text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
+  }
+  return plain;
+}
+
+struct Outcome {
+  DWORD exitCode = 0;
+  std::string out;
+  std::string err;
+};
+
+// The tarvimek-convert.exe built beside this test program.
+std::string ProgramFile() {
+  char self[MAX_PATH + 1] = {};
+  ::GetModuleFileNameA(nullptr, self, MAX_PATH + 1);
+  const std::string path = self;
+  return path.substr(0, path.find_last_of("\\/") + 1) + "tarvimek-convert.exe";
+}
+
+// Runs tarvimek-convert.exe with `args` in `folder`, standard input from `input` (the
+// null device when empty), and returns its exit code and everything it printed.
+Outcome RunConvert(const Strings& args, const std::string& folder, const std::string& input = {}) {
+  const TemporaryFolder capture;
+  WriteBytes(capture / "in", input);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const auto open = [&](const std::string& name, DWORD access, DWORD creation) {
+    const HANDLE handle = ::CreateFileA(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &inherit, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + name);
+    return handle;
+  };
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = open(capture / "in", GENERIC_READ, OPEN_EXISTING);
+  startup.hStdOutput = open(capture / "out", GENERIC_WRITE, CREATE_ALWAYS);
+  startup.hStdError = open(capture / "err", GENERIC_WRITE, CREATE_ALWAYS);
+
+  std::string commandLine = "\"" + ProgramFile() + "\"";
+  for (const std::string& arg : args) commandLine += " \"" + arg + "\"";
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                       nullptr, folder.c_str(), &startup, &process);
+  for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+    ::CloseHandle(handle);
+  }
+  if (!started) throw std::runtime_error("cannot start " + commandLine);
+  Outcome outcome;
+  if (::WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.hProcess, 99);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    outcome.exitCode = 99;
+  } else {
+    ::GetExitCodeProcess(process.hProcess, &outcome.exitCode);
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  outcome.out = ReadBytes(capture / "out");
+  outcome.err = ReadBytes(capture / "err");
+  return outcome;
+}
+
+// The document the conversion gives for `log`, as the library makes it.
+std::string DocumentFor(std::string_view log) {
+  LineList source;
+  SplitLines(log, source);
+  std::string text;
+  for (std::string_view piece : RunConversion(source, {}).TextPieces()) text += piece;
+  return text;
+}
+
+const std::string kLog =
+    "START-OF-LOG: 3.0\r\n"
+    "QSO: 14000 CW 2023-06-17 1201 UA3AAA        599 MO01   UA9BBB        599 SV02\r\n"
+    "QSO:  7000 PH 2023-06-17 1202 UA3AAA        59  MO01   R7CC          59  KK44\n"
+    "END-OF-LOG:\r\n";
+
+TEST(ConvertOnWindows, WritesUAdiBesideALogNamedWithBackslashes) {
+  TemporaryFolder folder;
+  ASSERT_TRUE(::CreateDirectoryA((folder / "logs").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA((folder / "start").c_str(), nullptr));
+  WriteBytes(folder / "logs\\contest.log", kLog);
+
+  const Outcome full = RunConvert({folder / "logs\\contest.log"}, folder / "start");
+  EXPECT_EQ(full.exitCode, 0u) << full.err;
+  EXPECT_EQ(full.out + full.err, "");
+  EXPECT_EQ(ReadBytes(folder / "logs\\U.adi"), DocumentFor(kLog));
+  EXPECT_EQ(ReadBytes(folder / "start\\U.adi"), "(missing)");
+
+  // A relative name with a forward slash, from the parent folder.
+  ::DeleteFileA((folder / "logs\\U.adi").c_str());
+  const Outcome relative = RunConvert({"logs/contest.log"}, folder.path());
+  EXPECT_EQ(relative.exitCode, 0u) << relative.err;
+  EXPECT_EQ(ReadBytes(folder / "logs\\U.adi"), DocumentFor(kLog));
+  EXPECT_EQ(folder.Listing(), (Strings{"logs", "start"}));
+}
+
+TEST(ConvertOnWindows, StandardStreamsCarryTheBytesUnchanged) {
+  TemporaryFolder folder;
+  // A 0x1A byte would end a text-mode read; CR LF would grow to CR CR LF in a text-mode write.
+  const std::string log = kLog + "QSO: \x1A tail\r\n";
+  WriteBytes(folder / "contest.log", log);
+
+  const Outcome toStdout = RunConvert({"-o", "-", "contest.log"}, folder.path());
+  EXPECT_EQ(toStdout.exitCode, 0u) << toStdout.err;
+  EXPECT_EQ(toStdout.out, DocumentFor(log));
+
+  const Outcome fromStdin = RunConvert({"-o", "-", "-"}, folder.path(), log);
+  EXPECT_EQ(fromStdin.exitCode, 0u) << fromStdin.err;
+  EXPECT_EQ(fromStdin.out, DocumentFor(log));
+
+  const Outcome stdinToFile = RunConvert({"-"}, folder.path(), log);
+  EXPECT_EQ(stdinToFile.exitCode, 0u) << stdinToFile.err;
+  EXPECT_EQ(ReadBytes(folder / "U.adi"), DocumentFor(log));
+}
+
+// Loading while another program may write the log, or saving while another program holds
+// the document, fails with the message, exit status 1 and the earlier document intact.
+TEST(ConvertOnWindows, SharingRulesRefuseWithTheMessage) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "contest.log", kLog);
+  WriteBytes(folder / "U.adi", "earlier\r\n");
+  {
+    const HANDLE writer = ::CreateFileA((folder / "contest.log").c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const Outcome held = RunConvert({folder / "contest.log"}, folder.path());
+    ::CloseHandle(writer);
+    EXPECT_EQ(held.exitCode, 1u);
+    EXPECT_EQ(Printed(held.err), "tarvimek-convert: Cannot open file " + folder / "contest.log\n");
+  }
+  {
+    const HANDLE reader = ::CreateFileA((folder / "U.adi").c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    const Outcome held = RunConvert({"-o", "U.adi", "contest.log"}, folder.path());
+    ::CloseHandle(reader);
+    EXPECT_EQ(held.exitCode, 1u);
+    EXPECT_EQ(Printed(held.err), "tarvimek-convert: Cannot create file U.adi\n");
+  }
+  EXPECT_EQ(ReadBytes(folder / "U.adi"), "earlier\r\n");
+  EXPECT_EQ(folder.Listing(), (Strings{"U.adi", "contest.log"}));
+
+  const Outcome released = RunConvert({"-o", "U.adi", "contest.log"}, folder.path());
+  EXPECT_EQ(released.exitCode, 0u) << released.err;
+  EXPECT_EQ(ReadBytes(folder / "U.adi"), DocumentFor(kLog));
+}
+
+TEST(ConvertOnWindows, ExitStatusesForFailuresAndUsage) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "contest.log", kLog);
+  ASSERT_TRUE(::CreateDirectoryA((folder / "folder.adi").c_str(), nullptr));
+  struct Case {
+    Strings args;
+    DWORD exitCode;
+    std::string errStart;
+  };
+  const Case cases[] = {
+      {{"missing.log"}, 1, "tarvimek-convert: Cannot open file missing.log\n"},
+      {{folder.path()}, 1, "tarvimek-convert: Cannot open file " + folder.path() + "\n"},
+      {{"-o", "folder.adi", "contest.log"}, 1, "tarvimek-convert: Cannot create file folder.adi\n"},
+      {{"-o", "no\\such\\U.adi", "contest.log"},
+       1,
+       "tarvimek-convert: Cannot create file no\\such\\U.adi\n"},
+      {{}, 2, "tarvimek-convert: LOGFILE is missing\n"},
+      {{"-x", "contest.log"}, 2, "tarvimek-convert: unknown option -x\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errStart);
+    const Outcome outcome = RunConvert(c.args, folder.path());
+    EXPECT_EQ(outcome.exitCode, c.exitCode);
+    EXPECT_EQ(Printed(outcome.err).substr(0, c.errStart.size()), c.errStart);
+    EXPECT_EQ(outcome.out, "");
+  }
+  EXPECT_EQ(folder.Listing(), (Strings{"contest.log", "folder.adi"}));
+
+  const Outcome version = RunConvert({"--version"}, folder.path());
+  EXPECT_EQ(version.exitCode, 0u);
+  EXPECT_EQ(Printed(version.out), "tarvimek-convert 1.1.3.0\n");
+}
+
+}  // namespace
+}  // namespace tarvimek
