@@ -14,14 +14,29 @@ std::string_view Cell(std::string_view line, std::size_t column, std::size_t wid
   return line.substr(column - 1, width);
 }
 
+// Copies `n` <= 16 bytes. A record copies about twenty short values; as fixed-size moves
+// they cost a few instructions each, where memcpy of an unknown length is a library call.
+void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // A cleaned cell, kept on the stack: a record is made for every contact line, and cells
 // are at most 13 bytes, one more with an inserted character.
 class Value {
  public:
   Value() = default;
   explicit Value(std::string_view text) : size_(text.size()) {
-    // A cell beyond the line's end has no data pointer, and memcpy must not get a null one.
-    if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+    CopyShort(bytes_, text.data(), text.size());  // no access for an empty cell
   }
   std::string_view View() const { return {bytes_, size_}; }
   bool operator==(std::string_view text) const { return View() == text; }
@@ -92,7 +107,10 @@ class RecordBuilder {
     const std::size_t length = value.size();
     if (length >= 10) bytes_[size_++] = static_cast<char>('0' + length / 10);
     bytes_[size_++] = static_cast<char>('0' + length % 10);
-    return *this << ">" << value;
+    bytes_[size_++] = '>';
+    CopyShort(bytes_ + size_, value.data(), length);
+    size_ += length;
+    return *this;
   }
   // Ends the current line; the next piece starts a new one.
   RecordBuilder& EndLine() {
