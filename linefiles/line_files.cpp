@@ -1,6 +1,8 @@
 // The byte rules of loading and saving line lists.
 #include "linefiles/line_files.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -10,19 +12,39 @@
 namespace tarvimek {
 namespace {
 
+// Where `c` first stands in [from, end), or end.
+const char* Find(const char* from, const char* end, char c) {
+  const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+  return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
 void SplitEightBitLines(std::string_view bytes, LineList& list) {
   if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
     bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
   }
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
+  // The next CR and the next LF at or after p: memchr finds them far faster than a loop
+  // over every byte, and each is searched again only once p has passed it.
+  const char* cr = Find(p, end, '\r');
+  const char* lf = Find(p, end, '\n');
+  // Lines go to the list in batches, which saves most of the cost of appending each.
+  std::array<std::string_view, 256> batch;
+  std::size_t batched = 0;
   while (p != end) {
-    const char* start = p;
-    while (p != end && *p != '\n' && *p != '\r') ++p;
-    list.AppendLine({start, static_cast<std::size_t>(p - start)});
+    if (cr < p) cr = Find(p, end, '\r');
+    if (lf < p) lf = Find(p, end, '\n');
+    const char* lineEnd = std::min(cr, lf);
+    batch[batched++] = {p, static_cast<std::size_t>(lineEnd - p)};
+    if (batched == batch.size()) {
+      list.AppendLines(batch);
+      batched = 0;
+    }
+    p = lineEnd;
     if (p != end && *p == '\r') ++p;
     if (p != end && *p == '\n') ++p;
   }
+  list.AppendLines({batch.data(), batched});
 }
 
 }  // namespace
