@@ -20,3 +20,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== fuzz every target for a bounded time"
 bash scripts/fuzz.sh
+
+echo "== build, check, install and remove the Debian package"
+bash scripts/package.sh
