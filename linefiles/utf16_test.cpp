@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "A\xEF\xBF\xBD"},
         DecodeCase{"HighSurrogateThenOddByte", Utf16(true, {0xD83D}) + std::string(1, '\0'),
                    "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        // The odd byte must not be taken for the first half of a low surrogate.
+        DecodeCase{"HighSurrogateThenOddByteBigEndian", Utf16(false, {0xD800}) + "\xDC",
+                   "\xEF\xBF\xBD\xEF\xBF\xBD"},
         DecodeCase{"MarkThenOneByte", "\xFE\xFF\x41", "\xEF\xBF\xBD"},
         DecodeCase{"SecondMarkIsText", Utf16(true, {0xFEFF, 'A'}),
                    "\xEF\xBB\xBF"
