@@ -56,8 +56,13 @@ void SplitLines(std::string_view bytes, LineList& list) {
 }
 
 void LoadLines(LineList& list, const std::string& fileName) {
-  const Bytes bytes = ReadWholeFile(fileName);
-  SplitLines(bytes, list);
+  Bytes bytes = ReadWholeFile(fileName);
+  if (std::optional<std::string> decoded = DecodeUtf16WithMark(bytes)) bytes = std::move(*decoded);
+  bytes.resize(std::min(bytes.find('\0'), bytes.size()));
+  list.Clear();
+  // A text whose every line ends in CR LF, the usual form of a log, is already what the
+  // list stores: it keeps those bytes instead of copying them.
+  if (!list.TakeText(bytes)) SplitEightBitLines(bytes, list);
 }
 
 void SaveLines(const LineList& list, const std::string& fileName) {

@@ -15,9 +15,6 @@ constexpr std::size_t kMaxChunk = std::size_t{4} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::string_view kLineBreak = "\r\n";
 
-constexpr LineList::Index kGroup = 16;
-constexpr std::uint8_t kLongLine = 255;
-
 // Makes room for `more` elements, growing geometrically, so that as many push_backs after
 // it cannot throw.
 template <typename Vector>
@@ -25,6 +22,12 @@ void Reserve(Vector& v, std::size_t more) {
   if (v.capacity() - v.size() < more) {
     v.reserve(std::max({v.size() + more, v.capacity() * 2, std::size_t{1024}}));
   }
+}
+
+// Where `c` first stands in [from, end), or end.
+const char* Find(const char* from, const char* end, char c) {
+  const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+  return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
 std::align_val_t BlockAlignment(std::size_t size) {
@@ -81,8 +84,7 @@ LineList::Index LineList::AppendLine(std::string_view line) {
 
 void LineList::AppendLines(std::span<const std::string_view> lines) {
   if (lines.empty()) return;
-  const Index first = LineCount();
-  const Index end = first + static_cast<Index>(lines.size());
+  const Index end = LineCount() + static_cast<Index>(lines.size());
   std::size_t size = 0;
   std::size_t longLines = 0;
   for (const std::string_view line : lines) {
@@ -97,11 +99,18 @@ void LineList::AppendLines(std::span<const std::string_view> lines) {
   Reserve(longLengths_, longLines);
   Chunk& chunk = ChunkWithRoomFor(size);
 
-  Index index = first;
   for (const std::string_view line : lines) {
-    char* at = chunk.bytes.get() + chunk.used;
+    char* at = chunk.Data() + chunk.used;
     if (!line.empty()) std::memcpy(at, line.data(), line.size());
     std::memcpy(at + line.size(), kLineBreak.data(), kLineBreak.size());
+    chunk.used += line.size() + kLineBreak.size();
+  }
+  IndexLines(lines);
+}
+
+void LineList::IndexLines(std::span<const std::string_view> lines) {
+  for (const std::string_view line : lines) {
+    const Index index = LineCount();
     if (index % kGroup == 0) groupStarts_.push_back(textSize_);
     if (line.size() < kLongLine) {
       lengths_.push_back(static_cast<std::uint8_t>(line.size()));
@@ -109,10 +118,33 @@ void LineList::AppendLines(std::span<const std::string_view> lines) {
       lengths_.push_back(kLongLine);
       longLengths_.emplace_back(index, line.size());
     }
-    chunk.used += line.size() + kLineBreak.size();
     textSize_ += line.size() + kLineBreak.size();
-    ++index;
   }
+}
+
+bool LineList::TakeText(std::string& text) {
+  LineList taken;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const char* lf = Find(p, end, '\n');
+    // The line ends in CR LF, and its only CR is that one.
+    if (lf == end || lf == p || lf[-1] != '\r' || Find(p, lf - 1, '\r') != lf - 1) {
+      return false;
+    }
+    const std::string_view line(p, static_cast<std::size_t>(lf - 1 - p));
+    taken.IndexLines({&line, 1});
+    p = lf + 1;
+  }
+  if (!text.empty()) {
+    taken.chunks_.reserve(1);  // before `text` moves: a failure leaves it as it was
+    Chunk chunk;
+    chunk.capacity = chunk.used = text.size();
+    chunk.taken = std::move(text);
+    taken.chunks_.push_back(std::move(chunk));
+  }
+  *this = std::move(taken);
+  return true;
 }
 
 std::uint64_t LineList::LengthAt(Index index) const {
@@ -135,7 +167,7 @@ std::string_view LineList::LineAt(Index index) const {
       chunks_.begin(), chunks_.end(), start,
       [](std::uint64_t position, const Chunk& c) { return position < c.textStart; });
   const Chunk& chunk = *(after - 1);
-  return {chunk.bytes.get() + (start - chunk.textStart), static_cast<std::size_t>(LengthAt(index))};
+  return {chunk.Data() + (start - chunk.textStart), static_cast<std::size_t>(LengthAt(index))};
 }
 
 void LineList::Clear() noexcept {
@@ -154,7 +186,7 @@ std::vector<std::string_view> LineList::TextPieces() const {
   std::vector<std::string_view> pieces;
   pieces.reserve(chunks_.size());
   for (const Chunk& chunk : chunks_) {
-    if (chunk.used > 0) pieces.emplace_back(chunk.bytes.get(), chunk.used);
+    if (chunk.used > 0) pieces.emplace_back(chunk.Data(), chunk.used);
   }
   return pieces;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -36,6 +37,13 @@ class LineList {
   // Appends copies of `lines` in order, as AppendLine does for each, in one step.
   // Throws std::bad_alloc; the list is unchanged then.
   void AppendLines(std::span<const std::string_view> lines);
+
+  // Replaces the lines of the list with those of `text` and keeps the bytes of `text` as
+  // their storage instead of copying them, when `text` is already in the list's own form:
+  // lines each followed by CR LF and holding neither CR nor LF. `text` is then left empty.
+  // Returns false and changes nothing for any other text. Throws std::bad_alloc; the list
+  // and `text` are unchanged then.
+  bool TakeText(std::string& text);
 
   // The line at `index`, valid until the list is cleared, assigned or destroyed.
   // Throws Error "List index out of bounds (INDEX)" unless 0 <= index < LineCount().
@@ -79,13 +87,23 @@ class LineList {
 
   struct Chunk {
     std::unique_ptr<char[], BlockDeleter> bytes;
+    std::string taken;  // the storage in place of `bytes` for a text taken over (TakeText)
     std::size_t capacity = 0;
     std::size_t used = 0;
     std::uint64_t textStart = 0;  // where the chunk's first byte stands in the list's text
+
+    char* Data() { return bytes ? bytes.get() : taken.data(); }
+    const char* Data() const { return bytes ? bytes.get() : taken.data(); }
   };
 
   Chunk& ChunkWithRoomFor(std::size_t size);
+  // Records `lines`, whose text was just placed after the last line, in the index.
+  // Cannot throw where the index arrays have room for them.
+  void IndexLines(std::span<const std::string_view> lines);
   std::uint64_t LengthAt(Index index) const;
+
+  static constexpr Index kGroup = 16;
+  static constexpr std::uint8_t kLongLine = 255;
 
   std::vector<Chunk> chunks_;
   // Where the lines are: the text position of every kGroup-th line's start and the length
