@@ -643,11 +643,12 @@ TEST(LargeLog, MoreThanTwoGibibytesConvertsWhole) {
   {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    auto put = [fd](std::string_view bytes) {
-      while (!bytes.empty()) {
+    bool written = true;
+    auto put = [fd, &written](std::string_view bytes) {
+      while (written && !bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        ASSERT_GT(n, 0) << "the disk may be full";
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        written = n > 0;
+        if (written) bytes.remove_prefix(static_cast<std::size_t>(n));
       }
     };
     put("START-OF-LOG: 3.0\r\n"s + kContact1 + "\r\n");
@@ -656,6 +657,7 @@ TEST(LargeLog, MoreThanTwoGibibytesConvertsWhole) {
     while (block.size() < (1u << 20)) block += std::string(1022, '.') + "\r\n";
     for (int i = 0; i < 2049; ++i) put(block);
     put(kContact2 + "\r\nEND-OF-LOG:\r\n"s);
+    ASSERT_TRUE(written) << "the log could not be written; is the disk full?";
     ASSERT_EQ(::close(fd), 0);
   }
   struct stat info {};
