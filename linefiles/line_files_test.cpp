@@ -74,6 +74,15 @@ TEST_P(Splitting, GivesTheLines) {
   EXPECT_EQ(LinesOf(list), GetParam().lines);
 }
 
+// A file's bytes give the same lines as the same bytes in memory, whether the list takes
+// the read text over (every line ended by CR LF) or splits and copies it.
+TEST_P(Splitting, LoadingTheBytesFromAFileGivesTheSameLines) {
+  const TemporaryFolder folder;
+  const std::string name = folder / "log";
+  WriteFileBytes(name, GetParam().bytes);
+  EXPECT_EQ(Loaded(name), GetParam().lines);
+}
+
 using std::string_literals::operator""s;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"OtherBytesKept",
                   "\t\x1A\x7F\x80\xFF  x  \r\n\x01",
                   {"\t\x1A\x7F\x80\xFF  x  ", "\x01"}},
-        SplitCase{"MixedBreaks", "1\r\n2\n3\r4\n\r\n5", {"1", "2", "3", "4", "", "5"}}),
+        SplitCase{"MixedBreaks", "1\r\n2\n3\r4\n\r\n5", {"1", "2", "3", "4", "", "5"}},
+        SplitCase{"CrLfLines", "A\r\n\r\nBC\r\n", {"A", "", "BC"}},
+        SplitCase{"CrBeforeCrLf", "A\r\r\nB\r\n", {"A", "", "B"}},
+        SplitCase{"LfAmongCrLf", "A\r\nB\nC\r\n", {"A", "B", "C"}},
+        SplitCase{"LongCrLfLines",
+                  std::string(300, 'x') + "\r\n" + std::string(70000, 'y') + "\r\nz\r\n",
+                  {std::string(300, 'x'), std::string(70000, 'y'), "z"}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 TEST(Splitting, EveryByteButBreaksAndNulIsLineContent) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -177,6 +178,55 @@ TEST(LineList, MovedListKeepsItsLines) {
   LineList other = std::move(list);
   EXPECT_EQ(LinesOf(other), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(JoinedText(other), "A\r\nB\r\n");
+}
+
+// Lines of varied lengths, some of 255 bytes and more, holding neither CR nor LF.
+std::vector<std::string> LinesWithoutBreaks(std::size_t count) {
+  std::vector<std::string> lines = VariedLines(count);
+  for (std::size_t i = 0; i < lines.size(); i += 97) lines[i].resize(250 + i % 700, '+');
+  for (auto& line : lines)
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, '-');
+  return lines;
+}
+
+TEST(LineList, TakeTextKeepsCrLfLinesAsTheyAre) {
+  const std::vector<std::string> lines = LinesWithoutBreaks(50000);
+  const std::string original = CrLfJoined(lines);
+  std::string text = original;
+  LineList list;
+  list.AppendLine("earlier");
+  ASSERT_TRUE(list.TakeText(text));
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(LinesOf(list), lines);
+  EXPECT_EQ(list.TextSize(), original.size());
+  EXPECT_TRUE(JoinedText(list) == original);
+  // The list goes on growing after the taken text.
+  EXPECT_EQ(list.AppendLine("after"), static_cast<LineList::Index>(lines.size()));
+  EXPECT_EQ(list.LineAt(list.LineCount() - 1), "after");
+  EXPECT_EQ(list.LineAt(0), lines[0]);
+  EXPECT_TRUE(JoinedText(list) == original + "after\r\n");
+}
+
+TEST(LineList, TakeTextOfNothingEmptiesTheList) {
+  std::string text;
+  LineList list;
+  list.AppendLine("earlier");
+  ASSERT_TRUE(list.TakeText(text));
+  EXPECT_EQ(list.LineCount(), 0);
+  EXPECT_TRUE(list.TextPieces().empty());
+}
+
+TEST(LineList, TakeTextRefusesOtherFormsAndChangesNothing) {
+  for (const std::string original : {"A", "A\n", "A\r", "\n", "\r", "A\r\nB", "A\r\r\n", "A\n\r\n",
+                                     "A\rB\r\n", "A\r\nB\n", "A\r\n\r"}) {
+    std::string text = original;
+    LineList list;
+    list.AppendLine("earlier");
+    EXPECT_FALSE(list.TakeText(text)) << testing::PrintToString(original);
+    EXPECT_EQ(text, original);
+    EXPECT_EQ(LinesOf(list), (std::vector<std::string>{"earlier"}));
+  }
 }
 
 TEST(ErrorMessages, CarryTheirExactTexts) {
