@@ -52,11 +52,17 @@ void WindowCommands::N3Click() {
 
 void WindowCommands::Exit1Click() { window_.CloseWindow(); }
 
-ProgressCaption::ProgressCaption(CommandWindow& window, std::chrono::milliseconds interval, Now now)
-    : window_(window), interval_(interval), now_(std::move(now)) {}
+ProgressCaption::ProgressCaption(CommandWindow& window, std::chrono::milliseconds interval, Now now,
+                                 int reportsPerClockRead)
+    : window_(window),
+      interval_(interval),
+      now_(std::move(now)),
+      reportsPerClockRead_(interval.count() == 0 ? 1 : reportsPerClockRead) {}
 
 void ProgressCaption::Report(std::int64_t index) {
   reported_ = index;
+  if (pushedAny_ && ++reportsSinceClockRead_ < reportsPerClockRead_) return;
+  reportsSinceClockRead_ = 0;
   const Clock::time_point now = now_();
   if (!pushedAny_ || now - lastPush_ >= interval_) {
     lastPush_ = now;

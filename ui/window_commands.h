@@ -109,12 +109,16 @@ class WindowCommands {
 // The progress display of a conversion: told every line index, it sets the caption to
 // the index in decimal, pushing to the window at most once per `interval` (the first
 // index at once); Finish() then makes sure the caption shows the last index reported.
+// Reading the clock costs more than examining a short line, so the clock is read only
+// once every `reportsPerClockRead` reports; a zero interval pushes every index.
 class ProgressCaption {
  public:
   using Clock = std::chrono::steady_clock;
   using Now = std::function<Clock::time_point()>;
+  static constexpr int DefaultReportsPerClockRead = 256;
 
-  ProgressCaption(CommandWindow& window, std::chrono::milliseconds interval, Now now = &Clock::now);
+  ProgressCaption(CommandWindow& window, std::chrono::milliseconds interval, Now now = &Clock::now,
+                  int reportsPerClockRead = DefaultReportsPerClockRead);
 
   void Report(std::int64_t index);
   void Finish();
@@ -125,6 +129,8 @@ class ProgressCaption {
   CommandWindow& window_;
   Clock::duration interval_;
   Now now_;
+  int reportsPerClockRead_;
+  int reportsSinceClockRead_ = 0;
   std::int64_t reported_ = -1;
   std::int64_t shown_ = -1;
   Clock::time_point lastPush_{};

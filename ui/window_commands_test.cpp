@@ -346,15 +346,20 @@ TEST_F(WindowCommandsTest, ExitClosesTheWindow) {
   EXPECT_EQ(window_.calls, (std::vector<std::string>{"close"}));
 }
 
-// A clock the test moves by hand.
+// A clock the test moves by hand, read at every report unless a test says otherwise.
 class ProgressCaptionTest : public ::testing::Test {
  protected:
   std::vector<std::string> Captions() const { return window_.captions; }
   void Advance(int ms) { now_ += std::chrono::milliseconds(ms); }
+  ProgressCaption::Clock::time_point Now() {
+    ++clockReads_;
+    return now_;
+  }
 
   FakeWindow window_;
   ProgressCaption::Clock::time_point now_{};
-  ProgressCaption progress_{window_, std::chrono::milliseconds(20), [this] { return now_; }};
+  int clockReads_ = 0;
+  ProgressCaption progress_{window_, std::chrono::milliseconds(20), [this] { return Now(); }, 1};
 };
 
 TEST_F(ProgressCaptionTest, PushesTheFirstIndexAtOnceThenAtMostOncePerInterval) {
@@ -378,6 +383,28 @@ TEST_F(ProgressCaptionTest, FinishAddsNothingWhenTheLastIndexShowsOrNoneCame) {
   progress_.Finish();
   progress_.Finish();
   EXPECT_EQ(Captions(), (std::vector<std::string>{"0"}));
+}
+
+TEST_F(ProgressCaptionTest, ReadsTheClockOnlyOnceEveryFewReports) {
+  ProgressCaption sparse(
+      window_, std::chrono::milliseconds(20), [this] { return Now(); }, 4);
+  sparse.Report(0);  // the first index shows at once
+  for (int index = 1; index <= 8; ++index) {
+    Advance(50);
+    sparse.Report(index);
+  }
+  EXPECT_EQ(clockReads_, 3);  // at 0, 4 and 8
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"0", "4", "8"}));
+  sparse.Report(9);
+  sparse.Finish();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"0", "4", "8", "9"}));
+}
+
+TEST_F(ProgressCaptionTest, AZeroIntervalShowsEveryIndex) {
+  ProgressCaption every(window_, std::chrono::milliseconds(0), [this] { return Now(); });
+  for (int index = 0; index < 5; ++index) every.Report(index);
+  every.Finish();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
 }
 
 TEST_F(ProgressCaptionTest, CaptionsAreBareDecimalIndexes) {
