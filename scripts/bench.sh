@@ -43,3 +43,32 @@ done
 echo "targets: CPU under 0.3 s; max RSS under 3.5 x the log"
 
 # ---- end of the converter benchmarks; further benchmarks go below this line ----
+
+echo "== the window's Open and Огонь (offscreen) against tarvimek-convert, on the same log"
+# The window program's harness needs the Qt window; the converter's build above did not.
+cmake -S . -B "$build" -DTARVIMEK_BUILD_GUI=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tarvimek_window_bench
+# Turn about, three times each; the best of each is compared, which leaves out the noise
+# of other work on the machine. The window's time is that of its two commands, from the
+# click on Open to the completion message; the converter's is its whole process.
+for run in 1 2 3; do
+  /usr/bin/time -f "%e %U %S" -o "$work/time" "$build/cli/tarvimek-convert" "$log"
+  read -r elapsed user sys <"$work/time"
+  cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.2f", u + s}')
+  echo "convert $elapsed $cpu" >>"$work/window-vs-convert"
+  echo "tarvimek-convert run $run: elapsed $elapsed s, CPU $cpu s"
+  "$build/ui/tarvimek_window_bench" "$log" 1 2>/dev/null | tee "$work/window-run" |
+    sed 's/^run 1/window run '"$run"'/'
+  sed -E -n 's/.*elapsed ([0-9.]+) s, CPU ([0-9.]+) s.*/window \1 \2/p' "$work/window-run" \
+    >>"$work/window-vs-convert"
+done
+awk '
+  { if (!($1 in elapsed) || $2 < elapsed[$1]) elapsed[$1] = $2
+    if (!($1 in cpu) || $3 < cpu[$1]) cpu[$1] = $3 }
+  END {
+    printf "best elapsed: window %.2f s, tarvimek-convert %.2f s: %.2f x\n",
+           elapsed["window"], elapsed["convert"], elapsed["window"] / elapsed["convert"]
+    printf "best CPU:     window %.2f s, tarvimek-convert %.2f s: %.2f x\n",
+           cpu["window"], cpu["convert"], cpu["window"] / cpu["convert"]
+  }' "$work/window-vs-convert"
+echo "target: the window within 1.3 x the converter's time"
