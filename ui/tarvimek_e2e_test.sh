@@ -8,7 +8,8 @@
 # dialog, runs "Огонь", and checks while the completion message is up that U.adi sits
 # beside the log and equals TESTDATA/window.adi byte for byte, and that the window's
 # caption is the last line index. Then it dismisses the message and expects the program
-# to end with exit code 0. Everything it starts is killed after SECONDS (default 90).
+# to end with exit code 0; started again, File, Exit ends it with 0 too. Everything it
+# starts is killed after SECONDS (default 90).
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -121,4 +122,17 @@ status=0
 wait "$app" || status=$?
 app=""
 [ "$status" -eq 0 ] || fail "the program ended with exit code $status: $(cat "$work/program.log")"
+
+# Once more, and leave by File, Exit: the program ends with 0 and writes nothing.
+timeout "$limit" "$program" >"$work/program.log" 2>&1 &
+app=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvimek$' | head -n1) ||
+  fail "the main window did not come up again"
+keys_to_window alt+f e
+wait_for 15 bash -c "! kill -0 $app 2>/dev/null" || fail "File, Exit did not end the program"
+status=0
+wait "$app" || status=$?
+app=""
+[ "$status" -eq 0 ] || fail "after File, Exit the exit code is $status: $(cat "$work/program.log")"
+[ ! -e "$work/start/U.adi" ] || fail "File, Exit wrote U.adi"
 echo "PASS"
