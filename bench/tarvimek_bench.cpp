@@ -1,7 +1,10 @@
 // Throughput of the conversion engine and the load split, in bytes of log per second.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@ namespace {
 // CR LF.
 constexpr std::int64_t kLineBreakSize = 2;
 
+// Appends to one growing document, as a conversion does; it starts again, untimed, every
+// million records or so to bound its memory.
 void BM_AppendQsoRecord(benchmark::State& state) {
   std::vector<std::string> lines;
   std::int64_t bytes = 0;
@@ -25,11 +30,16 @@ void BM_AppendQsoRecord(benchmark::State& state) {
     lines.push_back(ContactLine(static_cast<std::uint64_t>(i)));
     bytes += static_cast<std::int64_t>(lines.back().size()) + kLineBreakSize;
   }
+  LineList adifLines;
   for (auto _ : state) {
-    LineList adifLines;
+    if (adifLines.LineCount() > 7'000'000) {
+      state.PauseTiming();
+      adifLines.Clear();
+      state.ResumeTiming();
+    }
     for (const std::string& line : lines) AppendQsoRecord(line, adifLines);
-    benchmark::DoNotOptimize(adifLines.TextSize());
   }
+  benchmark::DoNotOptimize(adifLines.TextSize());
   state.SetBytesProcessed(state.iterations() * bytes);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -73,6 +83,31 @@ void BM_SplitLines(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(log.size()));
 }
 BENCHMARK(BM_SplitLines)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// LoadLines on a log file that the system has cached: the read and the split, as the
+// window's Open and the converter do them.
+void BM_LoadLines(benchmark::State& state) {
+  const std::string log = ContestLog(static_cast<std::uint64_t>(state.range(0)));
+  char folder[] = "/tmp/tarvimek-bench-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) {
+    state.SkipWithError("cannot make a temporary folder");
+    return;
+  }
+  const std::string name = std::string(folder) + "/contest.log";
+  if (std::FILE* file = std::fopen(name.c_str(), "wb")) {
+    std::fwrite(log.data(), 1, log.size(), file);
+    std::fclose(file);
+  }
+  for (auto _ : state) {
+    LineList sourceLines;
+    LoadLines(sourceLines, name);
+    benchmark::DoNotOptimize(sourceLines.LineCount());
+  }
+  std::remove(name.c_str());
+  ::rmdir(folder);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(log.size()));
+}
+BENCHMARK(BM_LoadLines)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarvimek::bench

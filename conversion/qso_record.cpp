@@ -41,13 +41,21 @@ class Value {
   std::string_view View() const { return {bytes_, size_}; }
   bool operator==(std::string_view text) const { return View() == text; }
 
-  // Copies `cell` without any byte `removed`.
+  // Copies `cell` without any byte `removed`. `Width` is the cell's full width: a whole cell,
+  // the usual case, goes through a loop of fixed length that the compiler unrolls.
+  template <std::size_t Width>
   static Value Without(std::string_view cell, char removed) {
+    static_assert(Width < kCapacity);
     Value value;
     std::size_t size = 0;  // a local, as the byte stores could otherwise alias it
-    for (const char c : cell) {
+    const auto keep = [&](char c) {
       value.bytes_[size] = c;  // kept only when the size moves past it
       size += c != removed;
+    };
+    if (cell.size() == Width) {
+      for (std::size_t i = 0; i < Width; ++i) keep(cell[i]);
+    } else {
+      for (const char c : cell) keep(c);
     }
     value.size_ = size;
     return value;
@@ -78,16 +86,16 @@ struct Cells {
 
 Cells TakeCells(std::string_view line) {
   Cells cells;
-  const Value freq = Value::Without(Cell(line, 6, 5), ' ');
+  const Value freq = Value::Without<5>(Cell(line, 6, 5), ' ');
   cells.freq = freq.InsertBefore(static_cast<std::ptrdiff_t>(freq.View().size()) - 2, '.');
   cells.mode = Value(Cell(line, 12, 2));
   if (cells.mode == "PH") cells.mode = Value("SSB");
-  cells.qsoDate = Value::Without(Cell(line, 15, 10), '-');
+  cells.qsoDate = Value::Without<10>(Cell(line, 15, 10), '-');
   cells.timeOn = Value(Cell(line, 26, 4));
-  cells.rstSent = Value::Without(Cell(line, 45, 3), ' ');
-  cells.call = Value::Without(Cell(line, 56, 13), ' ');
-  cells.rstRcvd = Value::Without(Cell(line, 70, 3), ' ');
-  cells.district = Value::Without(Cell(line, 76, 4), ' ');
+  cells.rstSent = Value::Without<3>(Cell(line, 45, 3), ' ');
+  cells.call = Value::Without<13>(Cell(line, 56, 13), ' ');
+  cells.rstRcvd = Value::Without<3>(Cell(line, 70, 3), ' ');
+  cells.district = Value::Without<4>(Cell(line, 76, 4), ' ');
   return cells;
 }
 
