@@ -112,12 +112,14 @@ class RecordBuilder {
   // length, spaces and "<NAME:" included.
   RecordBuilder& Field(std::string_view opening, std::string_view value) {
     *this << opening;
+    // A local position: the byte stores could otherwise alias the member.
+    char* out = bytes_ + size_;
     const std::size_t length = value.size();
-    if (length >= 10) bytes_[size_++] = static_cast<char>('0' + length / 10);
-    bytes_[size_++] = static_cast<char>('0' + length % 10);
-    bytes_[size_++] = '>';
-    CopyShort(bytes_ + size_, value.data(), length);
-    size_ += length;
+    if (length >= 10) *out++ = static_cast<char>('0' + length / 10);
+    *out++ = static_cast<char>('0' + length % 10);
+    *out++ = '>';
+    CopyShort(out, value.data(), length);
+    size_ = static_cast<std::size_t>(out + length - bytes_);
     return *this;
   }
   // Ends the current line; the next piece starts a new one.
