@@ -23,3 +23,6 @@ bash scripts/fuzz.sh
 
 echo "== build, check, install and remove the Debian package"
 bash scripts/package.sh
+
+echo "== cross-build the Windows programs and test them under Wine"
+bash scripts/windows.sh
