@@ -154,6 +154,9 @@ start_wine() {
   mkdir -p "$WINEPREFIX"
   timeout 60 wineserver -p </dev/null >/dev/null 2>&1 || return 1
   timeout 300 "$wine_loader" cmd /c exit </dev/null >"$out/wine-$arch-start.log" 2>&1 || return 1
+  # Wine's own fonts (Tahoma for the dialog font, Marlett for the caption buttons) where
+  # this Wine finds them: in the prefix's font folder.
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   # Windows draw their own frame and caption, as on Windows, in an X server without a
   # window manager.
   timeout 60 "$wine_loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
