@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
   std::string bytes;
   for (const auto& path : inputs) {
     if (!ReadFile(path, bytes)) {
-      std::fprintf(stderr, "%s: cannot read %s\n", argv[0], path.c_str());
+      std::fprintf(stderr, "%s: cannot read %s\n", argv[0], path.string().c_str());
       return 1;
     }
-    std::fprintf(stderr, "replaying %s (%zu bytes)\n", path.c_str(), bytes.size());
+    std::fprintf(stderr, "replaying %s (%zu bytes)\n", path.string().c_str(), bytes.size());
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   std::printf("replayed %zu inputs\n", inputs.size());
