@@ -138,6 +138,8 @@ done
 timeout 5 xdpyinfo -display "$display" >/dev/null 2>&1 || fail "Xvfb did not start"
 export DISPLAY=$display
 export WINEDEBUG=-all
+# No .NET and no HTML engine: a new prefix then asks for no download of either.
+export WINEDLLOVERRIDES='mscoree,mshtml='
 
 # start_wine ARCH LOADER: a prefix of its own, the server started and warmed up first, so
 # that Wine's background services do not hold CTest's output pipe.
