@@ -258,8 +258,8 @@ ctest_total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' <<<"$summary")
 ctest_failed=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' <<<"$summary")
 if [ "$ctest_status" -ne 0 ] || [ -z "$ctest_total" ] || [ "$ctest_total" -lt 50 ]; then
   tail -40 "$out/ctest.log" >&2
-  failed=$((failed + ${ctest_failed:-1}))
-  [ "${ctest_failed:-0}" -gt 0 ] || failed=$((failed + 1))
+  # At least one failure: a run that found too few tests failed too.
+  failed=$((failed + (${ctest_failed:-0} > 0 ? ${ctest_failed:-0} : 1)))
 fi
 passed=$((passed + ${ctest_total:-0} - ${ctest_failed:-0}))
 # One test program run directly: GoogleTest's closing line proves it really ran.
