@@ -75,7 +75,7 @@ class Value {
 
  private:
   static constexpr std::size_t kCapacity = 16;  // the widest cell, 13, plus one
-  char bytes_[kCapacity];
+  char bytes_[kCapacity] = {};
   std::size_t size_ = 0;
 };
 

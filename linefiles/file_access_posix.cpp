@@ -143,6 +143,8 @@ void WriteStandardOutput(std::span<const std::string_view> pieces) {
 
 void AdviseHugePages(void* data, std::size_t size) noexcept {
 #ifdef MADV_HUGEPAGE
+  // Huge pages are 2 MiB here; a smaller buffer could not use one.
+  if (size < (std::size_t{2} << 20)) return;
   // madvise takes whole pages: advise those that lie wholly inside the buffer.
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto first = reinterpret_cast<std::uintptr_t>(data);

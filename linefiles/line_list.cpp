@@ -63,8 +63,9 @@ LineList::Chunk& LineList::ChunkWithRoomFor(std::size_t size) {
     return chunks_.back();
   }
   // Chunks grow geometrically up to kMaxChunk, so small lists stay small.
-  std::size_t capacity =
-      chunks_.empty() ? kFirstChunk : std::min(chunks_.back().capacity * 2, kMaxChunk);
+  std::size_t capacity = chunks_.empty()
+                             ? kFirstChunk
+                             : std::clamp(chunks_.back().capacity * 2, kFirstChunk, kMaxChunk);
   capacity = std::max(capacity, size);
   // Huge pages are whole: a large chunk fills its last one.
   if (capacity >= kHugePage) capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
