@@ -24,6 +24,7 @@ namespace {
 using test_support::FolderListing;
 using test_support::ReadFileBytes;
 using test_support::TemporaryFolder;
+using test_support::Utf16;
 using test_support::WriteFileBytes;
 
 using Strings = std::vector<std::string>;
@@ -181,18 +182,6 @@ std::u16string Widen(std::string_view utf8) {
     }
   }
   return units;
-}
-
-// Code units as bytes after the byte-order mark.
-std::string Utf16(bool littleEndian, std::u16string_view units) {
-  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  for (char16_t unit : units) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += littleEndian ? low : high;
-    bytes += littleEndian ? high : low;
-  }
-  return bytes;
 }
 
 const std::string kUsageLine = "usage: tarvimek-convert [-o OUTPUT] LOGFILE\n";

@@ -1,13 +1,6 @@
 // Tests of tarvimek-convert.exe on Windows as a program: arguments, exit statuses, Windows
 // paths, untouched bytes through standard input and output, and the sharing rules.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -18,97 +11,16 @@
 #include "conversion/conversion_run.h"
 #include "linefiles/line_files.h"
 #include "linefiles/line_list.h"
+#include "linefiles/windows_test_support.h"
 
 namespace tarvimek {
 namespace {
 
+using windows_test_support::ReadBytes;
+using windows_test_support::TemporaryFolder;
+using windows_test_support::WriteBytes;
+
 using Strings = std::vector<std::string>;
-
-// A new empty folder in the system's temporary folder, removed with its files at the end.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    char base[MAX_PATH + 1];
-    const DWORD length = ::GetTempPathA(sizeof base, base);
-    if (length == 0 || length > MAX_PATH) throw std::runtime_error("no temporary folder");
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = std::string(base) + "tarvimek-cli-" + std::to_string(::GetCurrentProcessId()) + "-" +
-              std::to_string(counter++);
-      if (::CreateDirectoryA(path_.c_str(), nullptr)) return;
-    }
-    throw std::runtime_error("cannot make a temporary folder");
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  ~TemporaryFolder() { RemoveTree(path_); }
-
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + "\\" + std::string(name); }
-
-  // The names in the folder, sorted.
-  Strings Listing() const {
-    Strings names;
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = ::FindFirstFileA((path_ + "\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-      const std::string name = entry.cFileName;
-      if (name != "." && name != "..") names.push_back(name);
-    } while (::FindNextFileA(search, &entry));
-    ::FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  static void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        const std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        const std::string full = folder + "\\" + name;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveTree(full);
-        } else {
-          ::SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-          ::DeleteFileA(full.c_str());
-        }
-      } while (::FindNextFileA(search, &entry));
-      ::FindClose(search);
-    }
-    ::RemoveDirectoryA(folder.c_str());
-  }
-
-  std::string path_;
-};
-
-void WriteBytes(const std::string& name, std::string_view bytes) {
-  const HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + name);
-  DWORD put = 0;
-  const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-  ::CloseHandle(file);
-  if (!ok || put != bytes.size()) throw std::runtime_error("cannot write " + name);
-}
-
-// Shares writing: Wine may close the handles of a program that has ended a moment late.
-std::string ReadBytes(const std::string& name) {
-  const HANDLE file = ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "(missing)";
-  std::string bytes;
-  char buffer[4096];
-  DWORD got = 0;
-  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    bytes.append(buffer, got);
-  }
-  ::CloseHandle(file);
-  return bytes;
-}
 
 // Text a program printed, with the C runtime's CR LF line ends turned back into LF.
 std::string Printed(std::string text) {

@@ -1,11 +1,5 @@
 // The file-access layer on Windows: CreateFileA with the sharing rules of loading and saving.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "linefiles/windows_api.h"
 // winbase.h maps ReplaceFile to ReplaceFileA; the name here is the layer's own function.
 #undef ReplaceFile
 

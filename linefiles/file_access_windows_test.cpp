@@ -1,13 +1,6 @@
 // Tests of loading and saving on Windows: the sharing rules, refused targets, names beyond
 // the ANSI code page and the untouched bytes of standard input and output.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <functional>
@@ -21,58 +14,16 @@
 #include "linefiles/file_names_windows.h"
 #include "linefiles/line_files.h"
 #include "linefiles/line_list.h"
+#include "linefiles/test_support.h"
+#include "linefiles/windows_test_support.h"
 
 namespace tarvimek {
 namespace {
 
-// A new empty folder in the system's temporary folder, removed with its files at the end.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    char base[MAX_PATH + 1];
-    const DWORD length = ::GetTempPathA(sizeof base, base);
-    if (length == 0 || length > MAX_PATH) throw std::runtime_error("no temporary folder");
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = std::string(base) + "tarvimek-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
-              std::to_string(counter++);
-      if (::CreateDirectoryA(path_.c_str(), nullptr)) return;
-    }
-    throw std::runtime_error("cannot make a temporary folder");
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  ~TemporaryFolder() {
-    for (const std::wstring& name : WideListing()) {
-      const std::wstring full = Wide() + L"\\" + name;
-      ::SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (!::DeleteFileW(full.c_str())) ::RemoveDirectoryW(full.c_str());
-    }
-    ::RemoveDirectoryA(path_.c_str());
-  }
-
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + "\\" + std::string(name); }
-  std::wstring Wide() const { return std::wstring(path_.begin(), path_.end()); }
-
-  // The names in the folder, sorted, as UTF-16.
-  std::vector<std::wstring> WideListing() const {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW entry;
-    const HANDLE search = ::FindFirstFileW((Wide() + L"\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-      const std::wstring name = entry.cFileName;
-      if (name != L"." && name != L"..") names.push_back(name);
-    } while (::FindNextFileW(search, &entry));
-    ::FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string path_;  // ASCII in every test environment: the system's temporary folder
-};
+using test_support::MessageOf;
+using windows_test_support::ReadBytes;
+using windows_test_support::TemporaryFolder;
+using windows_test_support::WriteBytes;
 
 std::wstring FromUtf8(std::string_view text) {
   const int length =
@@ -81,46 +32,6 @@ std::wstring FromUtf8(std::string_view text) {
   ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                         length);
   return wide;
-}
-
-// Whole-file access by UTF-16 name, independent of the layer under test.
-void WriteBytes(const std::wstring& name, std::string_view bytes) {
-  const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create a test file");
-  DWORD put = 0;
-  const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-  ::CloseHandle(file);
-  if (!ok || put != bytes.size()) throw std::runtime_error("cannot write a test file");
-}
-
-std::string ReadBytes(const std::wstring& name) {
-  const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "(missing)";
-  std::string bytes;
-  char buffer[4096];
-  DWORD got = 0;
-  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-    bytes.append(buffer, got);
-  ::CloseHandle(file);
-  return bytes;
-}
-
-void WriteBytes(const std::string& asciiName, std::string_view bytes) {
-  WriteBytes(std::wstring(asciiName.begin(), asciiName.end()), bytes);
-}
-std::string ReadBytes(const std::string& asciiName) {
-  return ReadBytes(std::wstring(asciiName.begin(), asciiName.end()));
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (...) {
-    return CurrentErrorMessage();
-  }
-  return "(no error)";
 }
 
 std::vector<std::string> LinesOf(const LineList& list) {

@@ -73,6 +73,22 @@ class TemporaryFolder {
   std::string path_;
 };
 
+// Puts the current folder back at the end of the scope, wherever the code under test
+// left it.
+class KeptCurrentFolder {
+ public:
+  KeptCurrentFolder() : original_(std::filesystem::current_path()) {}
+  KeptCurrentFolder(const KeptCurrentFolder&) = delete;
+  KeptCurrentFolder& operator=(const KeptCurrentFolder&) = delete;
+  ~KeptCurrentFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(original_, ignored);
+  }
+
+ private:
+  std::filesystem::path original_;
+};
+
 inline std::string ReadFileBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + name);
@@ -83,6 +99,18 @@ inline void WriteFileBytes(const std::string& name, std::string_view bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) throw std::runtime_error("cannot write " + name);
+}
+
+// The code units `units` as UTF-16 bytes after the mark of the byte order.
+inline std::string Utf16(bool littleEndian, const std::u16string& units) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += littleEndian ? low : high;
+    bytes += littleEndian ? high : low;
+  }
+  return bytes;
 }
 
 // Every entry below `folder`, hidden ones included, as sorted relative names; a folder's

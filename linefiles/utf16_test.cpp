@@ -3,27 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "linefiles/line_files.h"
+#include "linefiles/test_support.h"
 
 namespace tarvimek {
 namespace {
 
-// The code units `units` as UTF-16 bytes after the mark of the byte order.
-std::string Utf16(bool littleEndian, std::initializer_list<char16_t> units) {
-  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  for (char16_t unit : units) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += littleEndian ? low : high;
-    bytes += littleEndian ? high : low;
-  }
-  return bytes;
-}
+using test_support::Utf16;
 
 // 8-bit text (ASCII) as marked UTF-16.
 std::string Utf16Text(bool littleEndian, std::string_view text) {

@@ -2,7 +2,6 @@
 #include "ui/tform1.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,6 +22,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "linefiles/test_support.h"
 
 namespace {
 
@@ -109,21 +110,17 @@ const char kDocument[] =
 class TForm1Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    original_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "tarvimek-window-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = temporary_.path();
     log_ = folder_ / "contest.log";
     std::ofstream(log_, std::ios::binary) << "START-OF-LOG: 3.0\r\n" << kContact << "\r\nEND\r\n";
-  }
-  void TearDown() override {
-    fs::current_path(original_);
-    fs::remove_all(folder_);
   }
 
   QString LogPath() const { return QString::fromStdString(log_.string()); }
 
-  fs::path original_, folder_, log_;
+  // Declared in this order so that the current folder is back before the folder goes.
+  const tarvimek::test_support::TemporaryFolder temporary_;
+  const tarvimek::test_support::KeptCurrentFolder keptCurrentFolder_;
+  fs::path folder_, log_;
 };
 
 TEST_F(TForm1Test, TheFormHasItsCaptionPlaceAndOuterSize) {

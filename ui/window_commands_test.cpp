@@ -2,7 +2,6 @@
 #include "ui/window_commands.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "linefiles/error.h"
+#include "linefiles/test_support.h"
 
 namespace tarvimek {
 namespace {
@@ -113,19 +113,11 @@ std::vector<std::string> LinesOf(const LineList* list) {
 class WindowCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    original_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "tarvimek-ui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    logs_ = root_ / "logs";
-    start_ = root_ / "start";
+    logs_ = fs::path(temporary_.path()) / "logs";
+    start_ = fs::path(temporary_.path()) / "start";
     fs::create_directories(logs_);
     fs::create_directories(start_);
     fs::current_path(start_);
-  }
-  void TearDown() override {
-    fs::current_path(original_);
-    fs::remove_all(root_);
   }
 
   // Writes a log into the logs folder and returns its full path.
@@ -144,7 +136,10 @@ class WindowCommandsTest : public ::testing::Test {
 
   FakeWindow window_;
   WindowCommands commands_{window_, std::chrono::milliseconds(0)};
-  fs::path original_, root_, logs_, start_;
+  // Declared in this order so that the current folder is back before the folder goes.
+  const test_support::TemporaryFolder temporary_;
+  const test_support::KeptCurrentFolder keptCurrentFolder_;
+  fs::path logs_, start_;
 };
 
 TEST_F(WindowCommandsTest, StartsWithNoLogAndTheFireCommandHidden) {

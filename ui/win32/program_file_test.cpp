@@ -1,19 +1,14 @@
 // Tests of tarvimek.exe as a file: its version record, its icon, its manifest and its kind.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <gtest/gtest.h>
-#include <windows.h>
-#include <winver.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+// The version functions come with windows.h.
+#include "linefiles/windows_api.h"
 
 namespace {
 

@@ -1,16 +1,9 @@
 // The main window in Win32: the form with its label and menu, carrying out the window commands.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <string>
 
+#include "linefiles/windows_api.h"
 #include "ui/window_commands.h"
 
 // The one main window, a plain Win32 window of the class "TForm1". Its parts keep the

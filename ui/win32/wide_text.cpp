@@ -1,13 +1,7 @@
 // UTF-8 and UTF-16 conversions through the system's own converters.
 #include "ui/win32/wide_text.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "linefiles/windows_api.h"
 
 namespace tarvimek::win32 {
 
