@@ -61,7 +61,7 @@ mkdir -p "$out"
 install_packages cmake ninja-build g++ libgtest-dev file \
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-  wine wine64 fonts-wine xvfb xdotool x11-utils || fail "the packages could not be installed"
+  wine wine64 fonts-wine xvfb xdotool x11-utils zip || fail "the packages could not be installed"
 
 # 32-bit Wine comes from the i386 architecture.
 wine32_note=""
@@ -202,6 +202,9 @@ say "building the 32-bit Windows programs (tests: $i686_tests)"
 configure_windows i686 "$i686_tests" wine || fail "configure i686"
 build_windows i686 || fail "build i686"
 say "built after $((SECONDS - stage_start)) s"
+
+# The release zip, from the 32-bit programs just built; the script checks what went in.
+check "the Windows zip packs the 32-bit programs" bash scripts/package-windows.sh "$out/i686"
 
 exe_window="$out/i686/ui/win32/tarvimek.exe"
 exe_convert="$out/i686/cli/tarvimek-convert.exe"
