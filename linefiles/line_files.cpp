@@ -18,10 +18,11 @@ const char* Find(const char* from, const char* end, char c) {
   return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
+// The length of the text in `bytes`: the first 0x00 byte ends it.
+std::size_t TextLength(std::string_view bytes) { return std::min(bytes.find('\0'), bytes.size()); }
+
+// Splits `bytes`, which hold no 0x00, into lines appended to `list`.
 void SplitEightBitLines(std::string_view bytes, LineList& list) {
-  if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
-    bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
-  }
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   // The next CR and the next LF at or after p: memchr finds them far faster than a loop
@@ -50,15 +51,16 @@ void SplitEightBitLines(std::string_view bytes, LineList& list) {
 }  // namespace
 
 void SplitLines(std::string_view bytes, LineList& list) {
-  std::optional<std::string> decoded = DecodeUtf16WithMark(bytes);
+  const std::optional<std::string> decoded = DecodeUtf16WithMark(bytes);
+  const std::string_view text = decoded ? std::string_view(*decoded) : bytes;
   list.Clear();
-  SplitEightBitLines(decoded ? std::string_view(*decoded) : bytes, list);
+  SplitEightBitLines(text.substr(0, TextLength(text)), list);
 }
 
 void LoadLines(LineList& list, const std::string& fileName) {
   Bytes bytes = ReadWholeFile(fileName);
   if (std::optional<std::string> decoded = DecodeUtf16WithMark(bytes)) bytes = std::move(*decoded);
-  bytes.resize(std::min(bytes.find('\0'), bytes.size()));
+  bytes.resize(TextLength(bytes));
   list.Clear();
   // A text whose every line ends in CR LF, the usual form of a log, is already what the
   // list stores: it keeps those bytes instead of copying them.
