@@ -345,12 +345,19 @@ done >"$e2e/logs/contest.log"
 "$linux_convert" -o "$e2e/expected.adi" "$e2e/logs/contest.log"
 
 xdo() { timeout 10 xdotool "$@"; }
-# wait_window PATTERN SECONDS: the id of a visible window whose name matches, or failure.
-wait_window() {
+# exact_window NAME: the id of a visible window named exactly NAME. xdotool's name search
+# ignores case, so the message box "tarvimek" would also find the window "Tarvimek".
+exact_window() {
   local id
+  for id in $(xdo search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    [ "$(xdo getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+# wait_window NAME SECONDS: the id of a visible window named exactly NAME, or failure.
+wait_window() {
   for _ in $(seq $(($2 * 5))); do
-    id=$(xdo search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] &&
-      { echo "$id"; return 0; }
+    exact_window "$1" && return 0
     sleep 0.2
   done
   return 1
@@ -364,36 +371,41 @@ screenshot() {  # screenshot NAME: only when TARVIMEK_SCREENSHOTS names a folder
 run_window() {
   (cd "$e2e/start" && exec timeout 120 "$wine_loader" "$window_exe" </dev/null >"$e2e/window.log" 2>&1) &
   gui_pid=$!
-  local main dialog box caption status
-  main=$(wait_window '^Tarvimek$' 60) || { echo "no main window" >&2; return 1; }
+  local main dialog box="" caption status
+  main=$(wait_window Tarvimek 60) || { echo "no main window" >&2; return 1; }
   screenshot window
   xdo windowfocus --sync "$main"
   xdo key --window "$main" alt+f
   sleep 0.5
   xdo key o
-  dialog=$(wait_window '^Open$' 30) || { echo "no open dialog" >&2; return 1; }
+  dialog=$(wait_window Open 30) || { echo "no open dialog" >&2; return 1; }
   xdo windowfocus --sync "$dialog"
   xdo type --delay 20 "$(winpath "$e2e/logs/contest.log")"
   # The dialog may swallow the first Return after a typed path: press until it is gone.
   for _ in $(seq 8); do
-    xdo search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+    exact_window Open >/dev/null || break
     xdo key Return
     sleep 1
   done
-  if xdo search --onlyvisible --name '^Open$' >/dev/null 2>&1; then
+  if exact_window Open >/dev/null; then
     echo "the open dialog stayed" >&2
     return 1
   fi
   sleep 1
   screenshot loaded
   # "Огонь" has no access key: F10 selects the menu bar, Right the item next to "File".
-  xdo windowfocus --sync "$main"
-  xdo key F10
-  sleep 0.3
-  xdo key Right
-  sleep 0.3
-  xdo key Return
-  box=$(wait_window '^tarvimek$' 60) || { echo "no completion message" >&2; return 1; }
+  # A busy machine may drop a key; Escape closes whatever menu is left open before retrying.
+  for _ in 1 2 3; do
+    xdo windowfocus --sync "$main"
+    xdo key F10
+    sleep 0.3
+    xdo key Right
+    sleep 0.3
+    xdo key Return
+    box=$(wait_window tarvimek 20) && break
+    xdo key Escape Escape
+  done
+  [ -n "$box" ] || { echo "no completion message" >&2; return 1; }
   caption=$(xdo getwindowname "$main")
   screenshot finished
   [ "$caption" = 11 ] || { echo "caption $caption while the message is up, not 11" >&2; return 1; }

@@ -65,10 +65,18 @@ cd "$work/start"
 timeout "$limit" "$program" >"$work/program.log" 2>&1 &
 app=$!
 
-visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvimek$' | head -n1) ||
-  fail "the main window did not come up"
-[ -n "$window" ] || fail "the main window did not come up"
+# named NAME: the id of a visible window named exactly NAME. xdotool's name search ignores
+# case, so the message box "tarvimek" would also find the window "Tarvimek".
+named() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+visible() { named "$1" >/dev/null; }
+wait_for 20 visible Tarvimek || fail "the main window did not come up"
+window=$(named Tarvimek)
 
 # Keys go to the main window (without a window manager the focus is ours to set).
 keys_to_window() {
@@ -84,10 +92,10 @@ keys_to_window() {
 # File, Open: the dialog comes up.
 for attempt in 1 2 3; do
   keys_to_window alt+f o
-  wait_for 5 visible '^Open$' && break
+  wait_for 5 visible Open && break
   xdotool key Escape Escape
 done
-visible '^Open$' || fail "File, Open did not bring up the file dialog"
+visible Open || fail "File, Open did not bring up the file dialog"
 
 # Type the log's path and confirm it. The pause lets the dialog's name completion show,
 # which is what a person sees before pressing Enter.
@@ -103,10 +111,10 @@ title=$(basename "$program")
 title=${title%%.*}
 for attempt in 1 2 3; do
   keys_to_window alt+f Right Return
-  wait_for 5 visible "^${title}\$" && break
+  wait_for 5 visible "$title" && break
   xdotool key Escape Escape
 done
-visible "^${title}\$" || fail "\"Огонь\" did not bring up the completion message"
+visible "$title" || fail "\"Огонь\" did not bring up the completion message"
 
 caption=$(xdotool getwindowname "$window")
 [ "$caption" = "3" ] || fail "the caption is \"$caption\" while the message is up, not \"3\""
@@ -115,7 +123,7 @@ cmp "$logs/U.adi" "$testdata/window.adi" || fail "U.adi differs from window.adi"
 [ ! -e "$work/start/U.adi" ] || fail "U.adi was written in the start folder"
 
 # Enter dismisses the message; the window closes and the program ends.
-timeout 5 xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^${title}\$" | head -n1)" || true
+timeout 5 xdotool windowfocus --sync "$(named "$title")" || true
 xdotool key Return
 wait_for 15 bash -c "! kill -0 $app 2>/dev/null" || fail "the program did not end after the message"
 status=0
@@ -126,8 +134,8 @@ app=""
 # Once more, and leave by File, Exit: the program ends with 0 and writes nothing.
 timeout "$limit" "$program" >"$work/program.log" 2>&1 &
 app=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvimek$' | head -n1) ||
-  fail "the main window did not come up again"
+wait_for 20 visible Tarvimek || fail "the main window did not come up again"
+window=$(named Tarvimek)
 keys_to_window alt+f e
 wait_for 15 bash -c "! kill -0 $app 2>/dev/null" || fail "File, Exit did not end the program"
 status=0
