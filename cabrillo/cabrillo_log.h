@@ -1,0 +1,50 @@
+// The contest-aware reading of a Cabrillo log: contact lines read by tokens, not columns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "linefiles/line_list.h"
+
+namespace tarvimek::cabrillo {
+
+struct ReadOptions {
+  // A contest name as the user gave it (--contest); it takes the place of the log's own
+  // CONTEST: value in choosing the exchange layout. Empty: the log's value decides.
+  std::string contest;
+  // What "DG" lines become: an ADIF mode ("FT8") or MODE/SUBMODE ("MFSK/FT4").
+  // Empty: a DG line is a bad line whose message names --digital-mode.
+  std::string digitalMode;
+};
+
+// A contact line that could not be read.
+struct BadLine {
+  std::int64_t lineNumber = 0;  // 1-based index of the line in the log
+  std::string message;          // what is wrong, e.g. "cannot tell the worked call among ..."
+};
+
+struct LogConversion {
+  LineList document;              // the ADIF document: header, <EOH>, then one record a line
+  std::vector<BadLine> badLines;  // in line order
+  std::int64_t contactLines = 0;  // QSO: and X-QSO: lines in the log
+  std::int64_t records = 0;       // always contactLines - badLines.size()
+};
+
+// Reads every line of `logLines` as Cabrillo (header tags and QSO:/X-QSO: contact lines) and
+// returns the ADIF document of the contacts that could be read, with the lines that could
+// not. Never throws for any content of the log. Throws std::bad_alloc.
+// `options` must hold a contest for which IsKnownContest is true (or none) and a digital
+// mode for which IsDigitalMode is true (or none).
+LogConversion ConvertLog(const LineList& logLines, const ReadOptions& options);
+
+// True when `name` (in any spelling the built-in contest table accepts) names a contest
+// whose exchange layout is known.
+bool IsKnownContest(std::string_view name);
+
+// True when `mode` is an ADIF digital mode, or MODE/SUBMODE with a submode ADIF lists
+// under that mode.
+bool IsDigitalMode(std::string_view mode);
+
+}  // namespace tarvimek::cabrillo
