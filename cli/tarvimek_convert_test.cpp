@@ -125,6 +125,22 @@ Outcome RunConvert(const Strings& args, const std::string& workingFolder = {}) {
   return RunConvert(run);
 }
 
+// The environment that preloads the test libraries `shims` (colon-separated) into the
+// program.
+Strings Preloading(const std::string& shims) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {"LD_PRELOAD=" + shims,
+          // The shims come before the sanitizer's runtime; that is harmless here.
+          "ASAN_OPTIONS=" + (asan ? asan + std::string(":") : std::string()) +
+              "verify_asan_link_order=0"};
+}
+
+mode_t PermissionBits(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
 // ---- The worked examples: a log and the document it converts into ----
 
 const char* const kContact1 =
@@ -285,6 +301,76 @@ TEST(Conversion, LogInASubfolderGivesUadiInThatSubfolder) {
   EXPECT_EQ(FolderListing(folder.path()),
             (Strings{"2024/", "2024/jan/", "2024/jan/U.adi", "2024/jan/contest.log"}));
 }
+
+TEST(Conversion, UadiThatIsALinkStaysALink) {
+  const TemporaryFolder folder;
+  ::mkdir((folder / "logs").c_str(), 0755);
+  ::mkdir((folder / "import").c_str(), 0755);
+  WriteFileBytes(folder / "logs/contest.log", Log());
+  WriteFileBytes(folder / "import/book.adi", kEarlierDocument);
+  ::chmod((folder / "import/book.adi").c_str(), 0640);
+  ::symlink("../import/book.adi", (folder / "logs/U.adi").c_str());
+  const Outcome outcome = RunConvert({"logs/contest.log"}, folder.path());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(ReadFileBytes(folder / "import/book.adi"), kDocument);
+  EXPECT_EQ(PermissionBits(folder / "import/book.adi"), 0640u);
+  EXPECT_EQ(FolderListing(folder.path()),
+            (Strings{"import/", "import/book.adi", "logs/", "logs/U.adi -> ../import/book.adi",
+                     "logs/contest.log"}));
+}
+
+TEST(Conversion, OutputThroughAChainOfLinksCreatesTheLastOnesFile) {
+  const TemporaryFolder folder;
+  ::mkdir((folder / "import").c_str(), 0755);
+  WriteFileBytes(folder / "contest.log", Log());
+  ::symlink("next.adi", (folder / "out.adi").c_str());
+  ::symlink((folder / "import/new.adi").c_str(), (folder / "next.adi").c_str());
+  const Outcome outcome = RunConvert({"-o", "out.adi", "contest.log"}, folder.path());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(ReadFileBytes(folder / "import/new.adi"), kDocument);
+  EXPECT_EQ(FolderListing(folder.path()),
+            (Strings{"contest.log", "import/", "import/new.adi",
+                     "next.adi -> " + folder / "import/new.adi", "out.adi -> next.adi"}));
+}
+
+// Where the system or the file system has no unnamed files, or cannot link one into a
+// folder, the save goes through a named temporary file and still leaves only the document.
+class WithoutUnnamedFiles : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WithoutUnnamedFiles, TheDocumentIsSavedAndNothingElseStays) {
+  const TemporaryFolder folder;
+  ::mkdir((folder / "logs").c_str(), 0755);
+  ::mkdir((folder / "import").c_str(), 0755);
+  WriteFileBytes(folder / "contest.log", Log());
+  WriteFileBytes(folder / "U.adi", kEarlierDocument);
+  ::chmod((folder / "U.adi").c_str(), 0604);
+  WriteFileBytes(folder / "logs/contest.log", Log());
+  WriteFileBytes(folder / "import/book.adi", kEarlierDocument);
+  ::symlink("../import/book.adi", (folder / "logs/U.adi").c_str());
+  for (const char* log : {"contest.log", "logs/contest.log"}) {
+    Invocation run;
+    run.args = {log};
+    run.workingFolder = folder.path();
+    run.environment = Preloading(GetParam());
+    const Outcome outcome = RunConvert(run);
+    EXPECT_EQ(outcome.exitCode, 0) << log;
+    EXPECT_EQ(outcome.err, "") << log;
+  }
+  EXPECT_EQ(ReadFileBytes(folder / "U.adi"), kDocument);
+  EXPECT_EQ(PermissionBits(folder / "U.adi"), 0604u);
+  EXPECT_EQ(ReadFileBytes(folder / "import/book.adi"), kDocument);
+  EXPECT_EQ(FolderListing(folder.path()),
+            (Strings{"U.adi", "contest.log", "import/", "import/book.adi", "logs/",
+                     "logs/U.adi -> ../import/book.adi", "logs/contest.log"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, WithoutUnnamedFiles,
+                         ::testing::Values(TARVIMEK_NO_UNNAMED_FILES_SHIM, TARVIMEK_FAIL_LINK_SHIM),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "NoUnnamedFiles" : "NoLinking");
+                         });
 
 TEST(Conversion, BareLogNameGivesUadiInTheCurrentFolder) {
   const TemporaryFolder folder;
@@ -557,14 +643,73 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const TemporaryFolder& f) {
                     Fault fault =
                         Converting({f / "contest.log"}, "Cannot create file " + f / "U.adi");
-                    const char* asan = std::getenv("ASAN_OPTIONS");
-                    fault.run.environment = {
-                        "LD_PRELOAD="s + TARVIMEK_FAIL_RENAME_SHIM,
-                        // The shim comes before the sanitizer's runtime; that is harmless here.
-                        "ASAN_OPTIONS="s + (asan ? asan + ":"s : ""s) + "verify_asan_link_order=0"};
+                    fault.run.environment = Preloading(TARVIMEK_FAIL_RENAME_SHIM);
+                    return fault;
+                  }},
+        FaultCase{"RenameFailsWithoutUnnamedFiles",
+                  [](const TemporaryFolder& f) {
+                    Fault fault =
+                        Converting({f / "contest.log"}, "Cannot create file " + f / "U.adi");
+                    fault.run.environment =
+                        Preloading(TARVIMEK_FAIL_RENAME_SHIM ":"s + TARVIMEK_NO_UNNAMED_FILES_SHIM);
+                    return fault;
+                  }},
+        FaultCase{"WriteFailsMidwayWithoutUnnamedFiles",
+                  [](const TemporaryFolder& f) {
+                    WriteFileBytes(f / "big.log", ManyContacts(200));
+                    Fault fault = Converting({f / "big.log"}, "Stream write error");
+                    fault.run.fileSizeLimit = 8192;
+                    fault.run.environment = Preloading(TARVIMEK_NO_UNNAMED_FILES_SHIM);
+                    return fault;
+                  }},
+        FaultCase{"LinkToAFolderInPlaceOfTheOutput",
+                  [](const TemporaryFolder& f) {
+                    ::mkdir((f / "out").c_str(), 0755);
+                    WriteFileBytes(f / "out/kept", "kept");
+                    ::symlink("out", (f / "out.adi").c_str());
+                    return Converting({"-o", f / "out.adi", f / "contest.log"},
+                                      "Cannot create file " + f / "out.adi");
+                  }},
+        FaultCase{"LinksInALoopInPlaceOfUadi",
+                  [](const TemporaryFolder& f) {
+                    ::mkdir((f / "sub").c_str(), 0755);
+                    WriteFileBytes(f / "sub/contest.log", Log());
+                    ::symlink("loop.adi", (f / "sub/U.adi").c_str());
+                    ::symlink("U.adi", (f / "sub/loop.adi").c_str());
+                    Fault fault = Converting({"sub/contest.log"}, "Cannot create file sub/U.adi");
+                    fault.run.workingFolder = f.path();
                     return fault;
                   }}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// Killed in the middle of writing the document, the program leaves the folders exactly as
+// they were: no unfinished document under any name, the earlier one byte for byte.
+TEST(Faults, KilledMidSaveLeavesNothingBehind) {
+  const TemporaryFolder folder;
+  if (!test_support::FolderTakesUnnamedFiles(folder.path())) {
+    GTEST_SKIP() << "no unnamed files on this file system: a temporary file would stay";
+  }
+  ::mkdir((folder / "logs").c_str(), 0755);
+  ::mkdir((folder / "import").c_str(), 0755);
+  WriteFileBytes(folder / "contest.log", ManyContacts(2000));  // a 340 kB document
+  WriteFileBytes(folder / "U.adi", kEarlierDocument);
+  WriteFileBytes(folder / "logs/contest.log", Log());
+  WriteFileBytes(folder / "import/book.adi", kEarlierDocument);
+  ::symlink("../import/book.adi", (folder / "logs/U.adi").c_str());
+  for (const char* log : {"contest.log", "logs/contest.log"}) {
+    const Strings before = FolderListing(folder.path());
+    Invocation run;
+    run.args = {log};
+    run.workingFolder = folder.path();
+    run.environment = Preloading(TARVIMEK_KILL_MID_WRITE_SHIM);
+    const Outcome outcome = RunConvert(run);
+    EXPECT_EQ(outcome.signal, SIGKILL) << log;
+    EXPECT_EQ(outcome.err, "") << log;
+    EXPECT_EQ(FolderListing(folder.path()), before) << log;
+  }
+  EXPECT_EQ(ReadFileBytes(folder / "U.adi"), kEarlierDocument);
+  EXPECT_EQ(ReadFileBytes(folder / "import/book.adi"), kEarlierDocument);
+}
 
 TEST(Faults, FullDeviceAsStandardOutput) {
   const TemporaryFolder folder;

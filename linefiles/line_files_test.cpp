@@ -317,7 +317,31 @@ INSTANTIATE_TEST_SUITE_P(
                       return f / "fifo.adi";
                     }},
         OpenFailure{"FileUsedAsFolder", [](const TemporaryFolder& f) { return f / "U.adi/U.adi"; }},
-        OpenFailure{"EmptyName", [](const TemporaryFolder&) { return std::string(); }}),
+        OpenFailure{"EmptyName", [](const TemporaryFolder&) { return std::string(); }},
+        OpenFailure{"LinkToAFolder",
+                    [](const TemporaryFolder& f) {
+                      ::mkdir((f / "out").c_str(), 0755);
+                      WriteFileBytes(f / "out/kept", "kept");
+                      ::symlink("out", (f / "book.adi").c_str());
+                      return f / "book.adi";
+                    }},
+        OpenFailure{"LinkToAFifo",
+                    [](const TemporaryFolder& f) {
+                      ::mkfifo((f / "fifo.adi").c_str(), 0644);
+                      ::symlink("fifo.adi", (f / "book.adi").c_str());
+                      return f / "book.adi";
+                    }},
+        OpenFailure{"LinksInALoop",
+                    [](const TemporaryFolder& f) {
+                      ::symlink("second.adi", (f / "book.adi").c_str());
+                      ::symlink("book.adi", (f / "second.adi").c_str());
+                      return f / "book.adi";
+                    }},
+        OpenFailure{"LinkIntoAMissingFolder",
+                    [](const TemporaryFolder& f) {
+                      ::symlink("missing/U.adi", (f / "book.adi").c_str());
+                      return f / "book.adi";
+                    }}),
     [](const ::testing::TestParamInfo<OpenFailure>& info) { return info.param.name; });
 
 TEST(Saving, DeviceIsNotReplaced) {
@@ -413,6 +437,35 @@ TEST(Saving, WriteFailingMidwayLeavesNoNewFile) {
   EXPECT_EQ(FolderListing(folder.path()), Lines{});
 }
 
+// Killed by the file-size limit's signal in the middle of the document, as by any other.
+TEST(Saving, ProcessKilledMidwayLeavesNothingBehind) {
+  const TemporaryFolder folder;
+  if (!test_support::FolderTakesUnnamedFiles(folder.path())) {
+    GTEST_SKIP() << "no unnamed files on this file system: a temporary file would stay";
+  }
+  ::mkdir((folder / "import").c_str(), 0755);
+  WriteFileBytes(folder / "U.adi", kEarlierDocument);
+  WriteFileBytes(folder / "import/book.adi", kEarlierDocument);
+  ::symlink("import/book.adi", (folder / "linked.adi").c_str());
+  const LineList list = ListOf(Lines(3000, "   <RST_SENT:3>599"));  // 60000 bytes
+  for (const char* name : {"U.adi", "linked.adi", "new.adi"}) {
+    const Lines before = FolderListing(folder.path());
+    const auto outcome = ChildRun([&] {
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      const rlimit limit{16384, 16384};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, SIG_DFL);
+      return MessageOf([&] { SaveLines(list, folder / name); });
+    });
+    EXPECT_EQ(outcome.signal, SIGXFSZ) << name;
+    EXPECT_EQ(outcome.reported, "") << name;
+    EXPECT_EQ(FolderListing(folder.path()), before) << name;
+  }
+  EXPECT_EQ(ReadFileBytes(folder / "U.adi"), kEarlierDocument);
+  EXPECT_EQ(ReadFileBytes(folder / "import/book.adi"), kEarlierDocument);
+}
+
 TEST(Saving, ReplacedFileKeepsItsPermissionBits) {
   for (const mode_t mode : {0600, 0640, 0755, 0604}) {
     const TemporaryFolder folder;
@@ -438,6 +491,106 @@ TEST(Saving, NewFileTakesTheUsualModeUnderTheUmask) {
     EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << std::oct << mask;
   }
 }
+
+// ---- Saving through symbolic links ----
+
+struct LinkCase {
+  const char* name;
+  // Makes the links and files in the folder, which holds "import/" and "out/".
+  std::function<void(const TemporaryFolder&)> prepare;
+  std::string saved;     // the name SaveLines gets, in the folder
+  std::string receiver;  // the file that must hold the document afterwards
+  mode_t mode;           // its permission bits afterwards (under the umask 022)
+  Lines listing;         // the folder afterwards; "%F" stands for the folder's own name
+};
+
+Lines WithFolderName(Lines listing, const std::string& folder) {
+  for (std::string& entry : listing) {
+    const auto mark = entry.find("%F");
+    if (mark != std::string::npos) entry.replace(mark, 2, folder);
+  }
+  return listing;
+}
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class SavingThroughLinks : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(SavingThroughLinks, ReplacesTheFileTheLinkLeadsToAndKeepsTheLink) {
+  const TemporaryFolder folder;
+  ::mkdir((folder / "import").c_str(), 0755);
+  ::mkdir((folder / "out").c_str(), 0755);
+  GetParam().prepare(folder);
+  const mode_t earlierMask = ::umask(022);
+  SaveLines(ListOf({"A", "B"}), folder / GetParam().saved);
+  ::umask(earlierMask);
+  EXPECT_EQ(ReadFileBytes(folder / GetParam().receiver), "A\r\nB\r\n");
+  struct stat info {};
+  ASSERT_EQ(::lstat((folder / GetParam().receiver).c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, GetParam().mode) << std::oct << (info.st_mode & 07777);
+  EXPECT_EQ(FolderListing(folder.path()), WithFolderName(GetParam().listing, folder.path()));
+}
+
+// An earlier document in the logbook's import folder with bits of its own.
+void PrepareBook(const TemporaryFolder& f) {
+  WriteFileBytes(f / "import/book.adi", std::string(70000, '#'));
+  ::chmod((f / "import/book.adi").c_str(), 0640);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SavingThroughLinks,
+    ::testing::Values(
+        LinkCase{"RelativeLinkToAnotherFolder",
+                 [](const TemporaryFolder& f) {
+                   PrepareBook(f);
+                   ::symlink("../import/book.adi", (f / "out/U.adi").c_str());
+                 },
+                 "out/U.adi",
+                 "import/book.adi",
+                 0640,
+                 {"import/", "import/book.adi", "out/", "out/U.adi -> ../import/book.adi"}},
+        LinkCase{"AbsoluteLink",
+                 [](const TemporaryFolder& f) {
+                   PrepareBook(f);
+                   ::symlink((f / "import/book.adi").c_str(), (f / "out/U.adi").c_str());
+                 },
+                 "out/U.adi",
+                 "import/book.adi",
+                 0640,
+                 {"import/", "import/book.adi", "out/", "out/U.adi -> %F/import/book.adi"}},
+        LinkCase{"ChainOfTwoLinks",
+                 [](const TemporaryFolder& f) {
+                   PrepareBook(f);
+                   ::symlink("../out/second.adi", (f / "import/U.adi").c_str());
+                   ::symlink("../import/book.adi", (f / "out/second.adi").c_str());
+                 },
+                 "import/U.adi",
+                 "import/book.adi",
+                 0640,
+                 {"import/", "import/U.adi -> ../out/second.adi", "import/book.adi", "out/",
+                  "out/second.adi -> ../import/book.adi"}},
+        LinkCase{"DanglingLinkGetsItsFileCreated",
+                 [](const TemporaryFolder& f) {
+                   ::symlink("../import/new.adi", (f / "out/U.adi").c_str());
+                 },
+                 "out/U.adi",
+                 "import/new.adi",
+                 0644,
+                 {"import/", "import/new.adi", "out/", "out/U.adi -> ../import/new.adi"}},
+        LinkCase{
+            "LinkThroughALinkedFolder",
+            [](const TemporaryFolder& f) {
+              PrepareBook(f);
+              ::symlink("import", (f / "books").c_str());
+              // Relative to the folder that holds it, which is "import" itself.
+              ::symlink("book.adi", (f / "import/U.adi").c_str());
+            },
+            "books/U.adi",
+            "import/book.adi",
+            0640,
+            {"books -> import", "import/", "import/U.adi -> book.adi", "import/book.adi", "out/"}}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
 
 // Runs a scope in another current folder.
 class CurrentFolder {

@@ -114,12 +114,23 @@ inline std::string Utf16(bool littleEndian, const std::u16string& units) {
 }
 
 // Every entry below `folder`, hidden ones included, as sorted relative names; a folder's
-// name ends with "/".
+// name ends with "/", a symbolic link's is followed by " -> " and its text (links are
+// listed, never followed).
 inline std::vector<std::string> FolderListing(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    std::string name = std::filesystem::relative(entry.path(), folder).string();
-    if (entry.is_directory() && !entry.is_symlink()) name += "/";
+    // relative() resolves links, so a link's own name is joined to its resolved folder.
+    const std::filesystem::path& path = entry.path();
+    std::string name =
+        entry.is_symlink()
+            ? (std::filesystem::relative(path.parent_path(), folder) / path.filename()).string()
+            : std::filesystem::relative(path, folder).string();
+    if (name.starts_with("./")) name.erase(0, 2);
+    if (entry.is_symlink()) {
+      name += " -> " + std::filesystem::read_symlink(path).string();
+    } else if (entry.is_directory()) {
+      name += "/";
+    }
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -179,6 +190,20 @@ inline ChildOutcome ChildRun(const std::function<std::string()>& body) {
   if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   return outcome;
+}
+
+// Whether the file system of `folder` makes unnamed files (O_TMPFILE), which a save uses so
+// that a killed process leaves nothing behind.
+inline bool FolderTakesUnnamedFiles(const std::string& folder) {
+#ifdef O_TMPFILE
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+#else
+  (void)folder;
+  return false;
+#endif
 }
 
 #endif  // _WIN32
