@@ -3,9 +3,11 @@
 # the command-line converter on the sample log instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+# The installer's and the build's output go to standard error: without a display, standard
+# output carries the converted document alone, ready for a pipe or a file.
+bash scripts/install-deps.sh >&2
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIMEK_BUILD_TESTS=OFF >/dev/null
-cmake --build build/run -j "$(nproc)"
+cmake --build build/run -j "$(nproc)" >&2
 
 display=""
 if [ -n "${WAYLAND_DISPLAY:-}" ]; then
