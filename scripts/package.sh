@@ -64,6 +64,7 @@ expected=(
   ./usr/bin/tarvimek-convert
   ./usr/share/man/man1/tarvimek-convert.1.gz
   ./usr/share/doc/tarvimek/changelog.gz
+  ./usr/share/doc/tarvimek/copyright
 )
 if [ "$gui" = ON ]; then
   expected+=(
@@ -82,6 +83,8 @@ unexpected=$(awk '/^-/ {print $NF}' "$work/contents" | grep -vxF -f <(printf '%s
 [ -z "$unexpected" ] || fail "unexpected files in the package: $unexpected"
 
 dpkg-deb -x "$deb" "$work/tree"
+cmp "$work/tree/usr/share/doc/tarvimek/copyright" packaging/copyright ||
+  fail "the package's copyright file is not packaging/copyright"
 for program in "$work"/tree/usr/bin/*; do
   file "$program"
   file "$program" | grep -q 'ELF.*, stripped' || fail "$program is not a stripped ELF program"
@@ -109,10 +112,8 @@ if [ "$gui" = ON ]; then
 fi
 
 echo "== lintian"
-# Errors we accept, each for a stated reason; any other error fails the stage.
-#   no-copyright-file: the project has not chosen a licence yet, and a copyright file
-#   would have to state one.
-accepted_errors=(no-copyright-file)
+# Errors we accept, each for a stated reason; any other error fails the stage. None now.
+accepted_errors=()
 lintian --display-info --pedantic --fail-on none "$deb" >"$work/lintian.out" 2>&1
 grep -v '^running with root privileges' "$work/lintian.out" >"$work/lintian" || true
 cat "$work/lintian"
