@@ -26,12 +26,12 @@ Bytes ReadStandardInput();
 // system allows (Linux, O_TMPFILE) that new file has no name until it is complete, so not
 // even a killed process leaves one behind; elsewhere it is a temporary file that every
 // failure removes. On any failure `name` is untouched.
-// When `name` is a symbolic link (or a chain of them), the file it leads to is replaced
-// the same way, in that file's folder, and the link stays; a dangling link gets the file it
-// names created. A replaced file keeps its permission bits. Throws Error "Cannot create
-// file NAME", with NAME as passed (the new file cannot be made, `name` exists or leads to
-// something that is not a writable regular file, the links loop, or the rename fails), or
-// "Stream write error" (a write, flush or close fails).
+// On POSIX systems, when `name` is a symbolic link (or a chain of them), the file it leads
+// to is replaced the same way, in that file's folder, and the link stays; a dangling link
+// gets the file it names created. A replaced file keeps its permission bits.
+// Throws Error "Cannot create file NAME", with NAME as passed (the new file cannot be made,
+// `name` exists or leads to something that is not a writable regular file, the links
+// loop, or the rename fails), or "Stream write error" (a write, flush or close fails).
 void ReplaceFile(const std::string& name, std::span<const std::string_view> pieces);
 
 // Writes the concatenation of `pieces` to standard output and flushes it.
