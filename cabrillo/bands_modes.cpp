@@ -171,8 +171,11 @@ bool AllDigits(std::string_view text) {
 }  // namespace
 
 Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
-  for (const BandName& name : kBandNames) {
-    if (EqualIgnoringCase(token, name.token)) return {name.band, {}};
+  // Band names are at most three digits, or not digits alone.
+  if (token.size() < 4 || !AllDigits(token)) {
+    for (const BandName& name : kBandNames) {
+      if (EqualIgnoringCase(token, name.token)) return {name.band, {}};
+    }
   }
   std::string_view whole;
   std::string_view fraction;

@@ -97,6 +97,16 @@ class CallLocator {
 
   Placement Locate(std::span<const std::string_view> region, std::string_view sentCall) const {
     const std::size_t n = region.size();
+    PositionMask fits = 0;
+    if (layout_.exchangeCounts != 0) {
+      fits = CountFits(n, layout_.exchangeCounts);
+      if (n > 0 && IsSingleDigit(region[n - 1])) fits |= CountFits(n - 1, layout_.exchangeCounts);
+      if (std::popcount(fits) == 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(fits));
+        if (IsPlausibleCall(region[i])) return {i, 0};
+        fits = 0;  // the counts fit, but no call stands there: the looks decide
+      }
+    }
     PositionMask sure = 0;
     for (std::size_t i = 0; i < n; ++i) {
       if (IsCallLike(region[i]) && !IsGridShapedCall(region[i]) &&
@@ -104,18 +114,11 @@ class CallLocator {
         sure |= PositionMask{1} << i;
       }
     }
-    if (layout_.exchangeCounts != 0) {
-      PositionMask fits = CountFits(n, layout_.exchangeCounts);
-      if (n > 0 && IsSingleDigit(region[n - 1])) fits |= CountFits(n - 1, layout_.exchangeCounts);
-      if (std::popcount(fits) == 1) {
-        const auto i = static_cast<std::size_t>(std::countr_zero(fits));
-        if (IsPlausibleCall(region[i])) return {i, 0};
-      } else if (fits != 0) {
-        if (std::popcount(fits & sure) == 1) {
-          return {static_cast<std::size_t>(std::countr_zero(fits & sure)), 0};
-        }
-        return {Placement::kNone, (fits & sure) != 0 ? fits & sure : fits};
+    if (fits != 0) {
+      if (std::popcount(fits & sure) == 1) {
+        return {static_cast<std::size_t>(std::countr_zero(fits & sure)), 0};
       }
+      return {Placement::kNone, (fits & sure) != 0 ? fits & sure : fits};
     }
     if (std::popcount(sure) == 1) return {static_cast<std::size_t>(std::countr_zero(sure)), 0};
     if (sure != 0) return {Placement::kNone, sure};
@@ -126,7 +129,7 @@ class CallLocator {
   const Layout& layout_;
 };
 
-// The log's own habits, learnt from all its contact lines before any record is written.
+// The log's own habits, learnt from all its contact lines.
 class LogHabits {
  public:
   // Counts a line whose tokens after the sent call are `region`, with the placement the
@@ -239,14 +242,14 @@ std::string_view RegionOf(std::string_view district, char* out) {
 
 class LogReader {
  public:
-  LogReader(const ReadOptions& options, const Header& header, const Layout& layout,
-            const LogHabits& habits)
-      : options_(options), header_(header), layout_(layout), habits_(habits), locator_(layout) {
+  LogReader(const LineList& lines, const ReadOptions& options, const Header& header,
+            const Layout& layout)
+      : lines_(lines), header_(header), layout_(layout), locator_(layout) {
     digitalMode_ = SplitDigitalMode(options.digitalMode, digitalModeBuffer_);
     contestId_ = IsPrintableAscii(header.contest) ? header.contest : std::string_view();
     if (contestId_.empty() && IsPrintableAscii(options.contest)) contestId_ = options.contest;
     readReports_ = layout.report == Report::kLeading ||
-                   (layout.report == Report::kLogDecides && habits.StartsWithReports());
+                   (layout.report == Report::kLogDecides && Habits().StartsWithReports());
   }
 
   // Writes the record of the contact line `body` (the text after "QSO:") into `writer`;
@@ -288,7 +291,8 @@ class LogReader {
     ReadExchange(region.subspan(0, at), layout_, readReports_, sent);
     ReadExchange(region.subspan(at + 1, end - at - 1), layout_, readReports_, received);
 
-    writer.Start();
+    writer.Start(2 * body.size() + contestId_.size() + header_.operatorCall.size() +
+                 header_.gridSquare.size() + 2048);
     writer.UpperField("CALL", region[at]);
     writer.Field("QSO_DATE", std::string_view(date_, 8));
     writer.Field("TIME_ON", std::string_view(time_, 4));
@@ -311,11 +315,11 @@ class LogReader {
   }
 
  private:
-  std::size_t Place(std::span<const std::string_view> region, std::string_view sentCall) const {
+  std::size_t Place(std::span<const std::string_view> region, std::string_view sentCall) {
     const Placement placement = locator_.Locate(region, sentCall);
     if (placement.index != Placement::kNone) return placement.index;
     // The line alone does not tell: the log's other lines of its length do.
-    const std::size_t usual = habits_.UsualPosition(region.size(), placement.options);
+    const std::size_t usual = Habits().UsualPosition(region.size(), placement.options);
     if (usual != Placement::kNone && IsPlausibleCall(region[usual])) return usual;
     for (std::size_t i = 0; i < region.size(); ++i) {
       if ((placement.options >> i & 1u) != 0 &&
@@ -327,8 +331,8 @@ class LogReader {
   }
 
   // Whether the last of `received` tokens after the worked call is a transmitter number.
-  bool EndsInTransmitterId(std::size_t received) const {
-    if (layout_.exchangeCounts == 0) return habits_.HasTransmitterIds();
+  bool EndsInTransmitterId(std::size_t received) {
+    if (layout_.exchangeCounts == 0) return Habits().HasTransmitterIds();
     return (layout_.exchangeCounts >> received & 1u) == 0 &&
            (layout_.exchangeCounts >> (received - 1) & 1u) != 0;
   }
@@ -366,11 +370,32 @@ class LogReader {
     writer.UpperField("MY_GRIDSQUARE", header_.gridSquare);
   }
 
-  const ReadOptions& options_;
+  // The habits of the log, learnt at the first need: most logs of a known contest never
+  // need them, and are then read in one pass.
+  const LogHabits& Habits() {
+    if (!habitsLearnt_) {
+      Tokens tokens;
+      for (LineList::Index i = 0; i < lines_.LineCount(); ++i) {
+        std::string_view body;
+        bool isXQso = false;
+        if (!ContactLineBody(lines_.LineAt(i), body, isXQso)) continue;
+        SplitTokens(body, tokens);
+        if (tokens.overflow || tokens.count <= kFixedTokens) continue;
+        const std::span<const std::string_view> region(tokens.items + kFixedTokens,
+                                                       tokens.count - kFixedTokens);
+        habits_.Learn(region, locator_.Locate(region, tokens.items[4]));
+      }
+      habitsLearnt_ = true;
+    }
+    return habits_;
+  }
+
+  const LineList& lines_;
   const Header& header_;
   const Layout& layout_;
-  const LogHabits& habits_;
   CallLocator locator_;
+  LogHabits habits_;
+  bool habitsLearnt_ = false;
   AdifMode digitalMode_;
   std::string_view contestId_;
   bool readReports_ = false;
@@ -403,30 +428,13 @@ LogConversion ConvertLog(const LineList& logLines, const ReadOptions& options) {
   const Layout* found = FindLayout(options.contest.empty() ? header.contest : options.contest);
   const Layout& layout = found != nullptr ? *found : GenericLayout();
 
-  // First the log's habits, from every contact line the line alone can place.
-  LogHabits habits;
-  {
-    const CallLocator locator(layout);
-    Tokens tokens;
-    for (LineList::Index i = 0; i < lineCount; ++i) {
-      std::string_view body;
-      bool isXQso = false;
-      if (!ContactLineBody(logLines.LineAt(i), body, isXQso)) continue;
-      SplitTokens(body, tokens);
-      if (tokens.overflow || tokens.count <= kFixedTokens) continue;
-      const std::span<const std::string_view> region(tokens.items + kFixedTokens,
-                                                     tokens.count - kFixedTokens);
-      habits.Learn(region, locator.Locate(region, tokens.items[4]));
-    }
-  }
-
   conversion.document.AppendLine("Tarvimek: the contacts of a Cabrillo log");
   conversion.document.AppendLine("<ADIF_VER:5>3.1.4 <PROGRAMID:8>tarvimek <PROGRAMVERSION:" +
                                  std::to_string(std::string_view(TARVIMEK_VERSION).size()) +
                                  ">" TARVIMEK_VERSION);
   conversion.document.AppendLine("<EOH>");
 
-  LogReader reader(options, header, layout, habits);
+  LogReader reader(logLines, options, header, layout);
   RecordWriter writer;
   for (LineList::Index i = 0; i < lineCount; ++i) {
     std::string_view body;

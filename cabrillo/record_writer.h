@@ -1,6 +1,7 @@
 // Builds one ADIF record as one line of text, in a buffer reused from record to record.
 #pragma once
 
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,8 +10,15 @@ namespace tarvimek::cabrillo {
 
 class RecordWriter {
  public:
-  // Forgets the record built so far; keeps the memory.
-  void Start() { text_.clear(); }
+  // Forgets the record built so far and makes room for one of up to `maxSize` bytes; keeps
+  // the memory. Every later call must stay within that size.
+  void Start(std::size_t maxSize);
+
+  // The most a field can add beyond its value's bytes: "<", the name, ":", the length,
+  // ">" and a blank.
+  static constexpr std::size_t FieldSize(std::string_view name, std::size_t valueSize) {
+    return name.size() + valueSize + 24;
+  }
 
   // Appends "<NAME:LENGTH>VALUE " where LENGTH is the value's length in bytes. An empty
   // value adds nothing, as ADIF leaves out fields without a value.
@@ -29,7 +37,8 @@ class RecordWriter {
  private:
   void Tag(std::string_view name, std::size_t length);
 
-  std::string text_;
+  std::string buffer_;
+  char* out_ = nullptr;
 };
 
 }  // namespace tarvimek::cabrillo

@@ -1,6 +1,10 @@
 // Splitting contact lines into tokens and telling what kind of thing a token is.
 #include "cabrillo/tokens.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace tarvimek::cabrillo {
 namespace {
 
@@ -42,6 +46,31 @@ bool IsAlnumPart(std::string_view part) {
   return true;
 }
 
+// The first blank or tab at or after `p`, or `end`. Eight bytes at a time while they last:
+// tokens are read on every contact line, twice for some logs.
+const char* BlankOrEnd(const char* p, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  // The borrow trick finds the first blank in memory order on little-endian machines.
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      const std::uint64_t spaces = word ^ (kOnes * ' ');
+      const std::uint64_t tabs = word ^ (kOnes * '\t');
+      // A high bit marks a zero byte, that is a blank or tab (exact for the first one).
+      const std::uint64_t found =
+          ((spaces - kOnes) & ~spaces & kHighs) | ((tabs - kOnes) & ~tabs & kHighs);
+      if (found != 0) {
+        return p + std::countr_zero(found) / 8;
+      }
+      p += 8;
+    }
+  }
+  while (p != end && !IsBlank(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 void SplitTokens(std::string_view text, Tokens& tokens) {
@@ -53,7 +82,7 @@ void SplitTokens(std::string_view text, Tokens& tokens) {
     while (p != end && IsBlank(*p)) ++p;
     if (p == end) return;
     const char* start = p;
-    while (p != end && !IsBlank(*p)) ++p;
+    p = BlankOrEnd(p, end);
     if (tokens.count == Tokens::kCapacity) {
       tokens.overflow = true;
       return;
