@@ -133,12 +133,13 @@ constexpr DigitalMode kDigitalModes[] = {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads "DIGITS[.DIGITS]" kHz; false for anything else or more than 10 whole digits.
+// Reads "DIGITS[.DIGITS]" kHz; false for anything else, more than 10 whole digits or more
+// than 9 decimals.
 bool ReadKhz(std::string_view token, std::string_view& whole, std::string_view& fraction) {
   const std::size_t dot = token.find('.');
   whole = token.substr(0, dot);
   fraction = dot == std::string_view::npos ? std::string_view() : token.substr(dot + 1);
-  if (whole.empty() || whole.size() > 10) return false;
+  if (whole.empty() || whole.size() > 10 || fraction.size() > 9) return false;
   if (dot != std::string_view::npos && fraction.empty()) return false;
   for (char c : whole) {
     if (!IsDigit(c)) return false;
@@ -214,9 +215,8 @@ Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
     std::memcpy(out, whole.data(), whole.size());
     out += whole.size();
   }
-  const std::size_t kept = std::min<std::size_t>(fraction.size(), 20);
-  std::memcpy(out, fraction.data(), kept);
-  out += kept;
+  if (!fraction.empty()) std::memcpy(out, fraction.data(), fraction.size());
+  out += fraction.size();
   return {band, std::string_view(mhzBuffer, static_cast<std::size_t>(out - mhzBuffer))};
 }
 

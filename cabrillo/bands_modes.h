@@ -15,8 +15,8 @@ struct Frequency {
 
 // Reads `token`: a band designator ("50" ... "241G", "LIGHT"), a band in MHz as old
 // loggers write it ("1.8", "3.5", "7", "14", "21", "28") or a frequency in kHz ("14025",
-// "28450.5"). `mhzBuffer` (at least 32 bytes) holds the MHz text. The band is empty when
-// the token is none of these, or names a frequency outside every ADIF band, or is LIGHT,
+// "28450.5", at most 9 decimals). `mhzBuffer` (at least 32 bytes) holds the MHz text. The band is
+// empty when the token is none of these, or names a frequency outside every ADIF band, or is LIGHT,
 // for which ADIF has no band name.
 Frequency ReadFrequency(std::string_view token, char* mhzBuffer);
 

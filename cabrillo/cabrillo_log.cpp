@@ -70,13 +70,15 @@ bool IsSingleDigit(std::string_view token) {
   return token.size() == 1 && token[0] >= '0' && token[0] <= '9';
 }
 
+// Whether `counts` (bit k: k tokens) allows an exchange of `k` tokens.
+bool Allows(std::uint32_t counts, std::size_t k) { return k < 32 && (counts >> k & 1u) != 0; }
+
 // Positions `i` among `n` tokens where the worked call can stand when each exchange has
 // a count allowed by `counts`.
 PositionMask CountFits(std::size_t n, std::uint32_t counts) {
   PositionMask fits = 0;
-  for (std::size_t i = 0; i < n && i < 32; ++i) {
-    const std::size_t received = n - 1 - i;
-    if (received < 32 && (counts >> i & 1u) != 0 && (counts >> received & 1u) != 0) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (Allows(counts, i) && Allows(counts, n - 1 - i)) {
       fits |= PositionMask{1} << i;
     }
   }
@@ -333,8 +335,8 @@ class LogReader {
   // Whether the last of `received` tokens after the worked call is a transmitter number.
   bool EndsInTransmitterId(std::size_t received) {
     if (layout_.exchangeCounts == 0) return Habits().HasTransmitterIds();
-    return (layout_.exchangeCounts >> received & 1u) == 0 &&
-           (layout_.exchangeCounts >> (received - 1) & 1u) != 0;
+    return !Allows(layout_.exchangeCounts, received) &&
+           Allows(layout_.exchangeCounts, received - 1);
   }
 
   void WriteCodes(const Exchange& sent, const Exchange& received, RecordWriter& writer) {
