@@ -172,6 +172,32 @@ TEST(ConvertLog, AmbiguousLineTakesThePositionOfTheLogsOtherLines) {
   EXPECT_EQ(Field(records[1], "CALL"), "GB70RS");
 }
 
+// Without a known contest, a last single digit on (nearly) every line is a transmitter
+// number, not part of the exchange.
+TEST(ConvertLog, TransmitterIdsOfALogWithoutContest) {
+  const std::vector<Fields> records = Records(
+      Convert("QSO: 7100 PH  2016-12-26 0707   QZ2CW    001 000    QZ3ZZ       006 001   2\n"
+              "QSO: 7100 PH  2016-12-26 0708   QZ2CW    002 006    QZ1ND       007 EP    1\n"));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(Field(records[0], "SRX_STRING"), "006 001");
+  EXPECT_EQ(Field(records[1], "SRX_STRING"), "007 EP");
+  const std::vector<Fields> zones =
+      Records(Convert("QSO: 7030 CW 2017-11-25 2121 QA1ZZ 599 5 QB9XYZ 599 15\n"
+                      "QSO: 7030 CW 2017-11-25 2122 QA1ZZ 599 5 QK7ABC 599 1\n"));
+  ASSERT_EQ(zones.size(), 2u);
+  EXPECT_EQ(Field(zones[1], "SRX_STRING"), "1");
+}
+
+TEST(ConvertLog, ContestOptionChoosesTheLayout) {
+  ReadOptions options;
+  options.contest = "rdac";
+  const Fields record =
+      OnlyRecord("CONTEST: SOMETHING\n",
+                 "QSO: 14012 CW 2019-08-17 1203 QL1ABC 599 0012 QA3XYZ 599 MO45", options);
+  EXPECT_EQ(Field(record, "RDA"), "MO45");
+  EXPECT_EQ(Field(record, "CONTEST_ID"), "SOMETHING");
+}
+
 TEST(ConvertLog, CommonFieldsOfARecord) {
   const Fields record = OnlyRecord(
       "START-OF-LOG: 3.0\ncontest:CQ-WPX-CW   \nOperators: qa1zz\nGRID-LOCATOR:  fn42ab \n",

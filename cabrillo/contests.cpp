@@ -128,4 +128,10 @@ std::span<const Layout> AllLayouts() { return kLayouts; }
 
 bool IsKnownContest(std::string_view name) { return FindLayout(name) != nullptr; }
 
+std::vector<std::string_view> KnownContestNames() {
+  std::vector<std::string_view> names;
+  for (const Layout& layout : kLayouts) names.push_back(layout.name);
+  return names;
+}
+
 }  // namespace tarvimek::cabrillo

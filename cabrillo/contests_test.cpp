@@ -76,6 +76,8 @@ TEST(FindLayout, EveryLayoutIsFoundByItsOwnName) {
     EXPECT_TRUE(IsKnownContest(layout.name)) << layout.name;
   }
   EXPECT_FALSE(IsKnownContest("no such contest"));
+  EXPECT_EQ(KnownContestNames().size(), AllLayouts().size());
+  EXPECT_EQ(KnownContestNames().front(), AllLayouts().front().name);
 }
 
 }  // namespace
