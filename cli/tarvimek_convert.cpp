@@ -94,6 +94,21 @@ std::string ParserProblem(int argc, char** argv) {
   return "cannot read the command line";
 }
 
+// The names --contest knows, a few to a line.
+std::string KnownContests() {
+  std::string text = "known contests:";
+  std::size_t lineStart = 0;
+  for (const std::string_view name : tarvimek::cabrillo::KnownContestNames()) {
+    if (text.size() - lineStart + 1 + name.size() > 78) {
+      text += "\n ";
+      lineStart = text.size() - 1;
+    }
+    text += ' ';
+    text += name;
+  }
+  return text;
+}
+
 // Checks that make sense only once every argument is in.
 std::optional<std::string> CommandLineProblem(const Arguments& args) {
   if (args.output && args.output->empty()) return "OUTPUT is empty";
@@ -110,7 +125,7 @@ std::optional<std::string> CommandLineProblem(const Arguments& args) {
   }
   if (args.contest && args.contest->empty()) return "--contest needs a NAME";
   if (args.contest && !tarvimek::cabrillo::IsKnownContest(*args.contest)) {
-    return "--contest " + *args.contest + ": no such contest is known";
+    return "--contest " + *args.contest + ": no such contest is known\n" + KnownContests();
   }
   if (args.digitalMode && args.digitalMode->empty()) return "--digital-mode needs a MODE";
   if (args.digitalMode && !tarvimek::cabrillo::IsDigitalMode(*args.digitalMode)) {

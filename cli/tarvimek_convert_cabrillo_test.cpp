@@ -163,6 +163,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "with several LOGFILEs, OUTPUT must be an existing folder"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
+TEST(CabrilloCommandLine, AnUnknownContestIsAnsweredWithTheKnownOnes) {
+  const Outcome outcome = RunConvert({"--cabrillo", "--contest", "NO-SUCH-TEST", "a.log"});
+  EXPECT_EQ(outcome.exitCode, 2);
+  const auto start = outcome.err.find("\nknown contests: ");
+  const auto end = outcome.err.find(kUsageLine);
+  ASSERT_NE(start, std::string::npos) << outcome.err;
+  ASSERT_NE(end, std::string::npos) << outcome.err;
+  const std::string known = outcome.err.substr(start, end - start);
+  for (const char* name : {" RDAC", " CQ-WW", " ARRL-SS"}) {
+    EXPECT_NE(known.find(name), std::string::npos) << name << " in " << known;
+  }
+}
+
 TEST(CabrilloCommandLine, HelpNamesEveryOption) {
   const Outcome outcome = RunConvert({"--help"});
   EXPECT_EQ(outcome.exitCode, 0);
