@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/contest_log.h"
+#include "cabrillo/cabrillo_log.h"
 #include "conversion/conversion_run.h"
 #include "conversion/qso_record.h"
 #include "linefiles/line_files.h"
@@ -72,6 +73,20 @@ void BM_RunConversionWithProgress(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sourceLines.TextSize()));
 }
 BENCHMARK(BM_RunConversionWithProgress)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The contest-aware reading of the same log, which the RDAC table reads with districts.
+void BM_ConvertLog(benchmark::State& state) {
+  LineList sourceLines;
+  SplitLines(ContestLog(static_cast<std::uint64_t>(state.range(0))), sourceLines);
+  for (auto _ : state) {
+    const cabrillo::LogConversion conversion = cabrillo::ConvertLog(sourceLines, {});
+    benchmark::DoNotOptimize(conversion.document.TextSize());
+    if (!conversion.badLines.empty()) state.SkipWithError("the synthetic log has bad lines");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sourceLines.TextSize()));
+  state.SetItemsProcessed(state.iterations() * sourceLines.LineCount());
+}
+BENCHMARK(BM_ConvertLog)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_SplitLines(benchmark::State& state) {
   const std::string log = ContestLog(static_cast<std::uint64_t>(state.range(0)));

@@ -43,6 +43,10 @@ LogConversion ConvertLog(const LineList& logLines, const ReadOptions& options);
 // whose exchange layout is known.
 bool IsKnownContest(std::string_view name);
 
+// The names of the contests of the built-in table ("CQ-WW", "RDAC", ...), in table order,
+// each accepted by IsKnownContest; for the command line's help and messages.
+std::vector<std::string_view> KnownContestNames();
+
 // True when `mode` is an ADIF digital mode, or MODE/SUBMODE with a submode ADIF lists
 // under that mode.
 bool IsDigitalMode(std::string_view mode);

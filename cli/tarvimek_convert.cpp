@@ -1,10 +1,19 @@
-// tarvimek-convert: converts one Cabrillo log into an ADIF document from the command line.
+// tarvimek-convert: converts Cabrillo logs into ADIF documents from the command line.
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "cabrillo/cabrillo_log.h"
+#include "cli/output_names.h"
 #include "conversion/conversion_run.h"
 #include "linefiles/error.h"
 #include "linefiles/file_access.h"
@@ -15,6 +24,8 @@ namespace {
 constexpr std::string_view kProgram = "tarvimek-convert";
 constexpr std::string_view kUsage =
     "usage: tarvimek-convert [-o OUTPUT] LOGFILE\n"
+    "       tarvimek-convert --cabrillo [--contest NAME] [--digital-mode MODE[/SUBMODE]]\n"
+    "                        [--skip-bad-lines] [-o OUTPUT] LOGFILE...\n"
     "\n"
     "Converts the Cabrillo log LOGFILE into an ADIF document.\n"
     "\n"
@@ -23,23 +34,170 @@ constexpr std::string_view kUsage =
     "               (default: U.adi in LOGFILE's folder, or in the current\n"
     "               folder when LOGFILE is -)\n"
     "  -h, --help   show this help\n"
-    "  --version    show the version\n";
+    "  --version    show the version\n"
+    "\n"
+    "With --cabrillo, reads each LOGFILE by its tokens, in the layout of any logger and\n"
+    "contest, and writes a document for each:\n"
+    "\n"
+    "  --contest NAME     read the exchanges of contest NAME (default: the log's\n"
+    "                     CONTEST: line)\n"
+    "  --digital-mode MODE[/SUBMODE]\n"
+    "                     the ADIF mode of DG contact lines, e.g. FT8 or MFSK/FT4\n"
+    "  --skip-bad-lines   write the document without the contact lines that cannot\n"
+    "                     be read; they are listed all the same\n"
+    "  -o OUTPUT          the document of the one LOGFILE (- writes standard output),\n"
+    "                     or the existing folder for the documents of several\n"
+    "                     (default: beside each log, its extension replaced by .adi;\n"
+    "                     standard output when LOGFILE is -)\n";
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 
 struct Arguments {
-  std::string logFile;
-  std::string output;  // empty: the default beside the log
+  bool cabrillo = false;
+  std::vector<std::string> logFiles;
+  std::optional<std::string> output;
+  std::optional<std::string> contest;
+  std::optional<std::string> digitalMode;
+  bool skipBadLines = false;
 };
 
 int UsageError(std::string_view problem) {
   std::fprintf(stderr, "%.*s: %.*s\n%.*s", static_cast<int>(kProgram.size()), kProgram.data(),
-               static_cast<int>(problem.size()), problem.data(),
-               static_cast<int>(kUsage.size()), kUsage.data());
+               static_cast<int>(problem.size()), problem.data(), static_cast<int>(kUsage.size()),
+               kUsage.data());
   return kUsageError;
 }
+
+// What an option that takes a value says when it ends the command line.
+constexpr std::pair<std::string_view, std::string_view> kMissingValues[] = {
+    {"-o", "-o needs an OUTPUT"},
+    {"--contest", "--contest needs a NAME"},
+    {"--digital-mode", "--digital-mode needs a MODE"}};
+
+// The problem with a command line that the parser refused, in our words.
+std::string ParserProblem(int argc, char** argv) {
+  const std::string_view last = argv[argc - 1];
+  for (const auto& [option, problem] : kMissingValues) {
+    if (last == option) return std::string(problem);
+  }
+  // Otherwise a flag was given a value, as in --cabrillo=yes.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    const auto equals = arg.find('=');
+    if (arg.starts_with("--") && equals != std::string_view::npos) {
+      return std::string(arg.substr(0, equals)) + " takes no value";
+    }
+  }
+  return "cannot read the command line";
+}
+
+// The names --contest knows, a few to a line.
+std::string KnownContests() {
+  std::string text = "known contests:";
+  std::size_t lineStart = 0;
+  for (const std::string_view name : tarvimek::cabrillo::KnownContestNames()) {
+    if (text.size() - lineStart + 1 + name.size() > 78) {
+      text += "\n ";
+      lineStart = text.size() - 1;
+    }
+    text += ' ';
+    text += name;
+  }
+  return text;
+}
+
+// Checks that make sense only once every argument is in.
+std::optional<std::string> CommandLineProblem(const Arguments& args) {
+  if (args.output && args.output->empty()) return "OUTPUT is empty";
+  if (args.logFiles.empty()) return "LOGFILE is missing";
+  for (const std::string& log : args.logFiles) {
+    if (log.empty()) return "LOGFILE is empty";
+  }
+  if (!args.cabrillo) {
+    if (args.contest) return "--contest needs --cabrillo";
+    if (args.digitalMode) return "--digital-mode needs --cabrillo";
+    if (args.skipBadLines) return "--skip-bad-lines needs --cabrillo";
+    if (args.logFiles.size() > 1) return "only one LOGFILE can be converted at a time";
+    return std::nullopt;
+  }
+  if (args.contest && args.contest->empty()) return "--contest needs a NAME";
+  if (args.contest && !tarvimek::cabrillo::IsKnownContest(*args.contest)) {
+    return "--contest " + *args.contest + ": no such contest is known\n" + KnownContests();
+  }
+  if (args.digitalMode && args.digitalMode->empty()) return "--digital-mode needs a MODE";
+  if (args.digitalMode && !tarvimek::cabrillo::IsDigitalMode(*args.digitalMode)) {
+    return "--digital-mode " + *args.digitalMode + ": not an ADIF digital mode or MODE/SUBMODE";
+  }
+  if (args.logFiles.size() > 1) {
+    for (const std::string& log : args.logFiles) {
+      if (log == "-") return "- (standard input) can only be converted on its own";
+    }
+    if (args.output) {
+      std::error_code error;
+      if (*args.output == "-" || !std::filesystem::is_directory(*args.output, error)) {
+        return "with several LOGFILEs, OUTPUT must be an existing folder";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Reads the command line into `args`. Returns the exit status when the program is done
+// with it (help, version, a wrong command line), nothing when it goes on to convert.
+std::optional<int> ParseCommandLine(int argc, char** argv, Arguments& args) {
+  CLI::App app{std::string(), std::string(kProgram)};
+  app.set_help_flag("-h,--help");
+  app.set_version_flag("--version", std::string(kProgram) + " " + TARVIMEK_VERSION);
+  app.allow_extras();
+  app.add_flag("--cabrillo", args.cabrillo)->disable_flag_override();
+  app.add_flag("--skip-bad-lines", args.skipBadLines)->disable_flag_override();
+  // Like the options of most programs, a repeated one counts as given last.
+  const auto takeLast = CLI::MultiOptionPolicy::TakeLast;
+  app.add_option("-o", args.output)->multi_option_policy(takeLast);
+  app.add_option("--contest", args.contest)->multi_option_policy(takeLast);
+  app.add_option("--digital-mode", args.digitalMode)->multi_option_policy(takeLast);
+  app.add_option("LOGFILE", args.logFiles);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(kUsage.data(), stdout);
+    return kSuccess;
+  } catch (const CLI::CallForVersion& version) {
+    std::printf("%s\n", version.what());
+    return kSuccess;
+  } catch (const CLI::ParseError&) {
+    return UsageError(ParserProblem(argc, argv));
+  }
+  for (const std::string& extra : app.remaining()) {
+    // The parser keeps the "--" that ends the options among what it did not take.
+    if (extra != "--") return UsageError("unknown option " + extra);
+  }
+  if (const auto problem = CommandLineProblem(args)) return UsageError(*problem);
+  return std::nullopt;
+}
+
+tarvimek::LineList LoadLog(const std::string& logFile) {
+  tarvimek::LineList lines;
+  if (logFile == "-") {
+    tarvimek::SplitLines(tarvimek::ReadStandardInput(), lines);
+  } else {
+    tarvimek::LoadLines(lines, logFile);
+  }
+  return lines;
+}
+
+void WriteDocument(const tarvimek::LineList& document, const std::string& output) {
+  if (output == "-") {
+    tarvimek::WriteStandardOutput(document.TextPieces());
+  } else {
+    tarvimek::SaveLines(document, output);
+  }
+}
+
+// ---- The default conversion, by fixed columns ----
 
 // "U.adi" in the folder of `logFile`, the name as short as the log's own.
 std::string DefaultOutput(const std::string& logFile) {
@@ -55,66 +213,101 @@ std::string DefaultOutput(const std::string& logFile) {
   return logFile.substr(0, slash + 1) + name;
 }
 
-void Convert(const Arguments& args) {
-  tarvimek::LineList sourceLines;
-  if (args.logFile == "-") {
-    tarvimek::SplitLines(tarvimek::ReadStandardInput(), sourceLines);
-  } else {
-    tarvimek::LoadLines(sourceLines, args.logFile);
-  }
-  const tarvimek::LineList adifLines = tarvimek::RunConversion(sourceLines, {});
-  if (args.output == "-") {
-    tarvimek::WriteStandardOutput(adifLines.TextPieces());
-  } else {
-    tarvimek::SaveLines(adifLines, args.output.empty() ? DefaultOutput(args.logFile)
-                                                      : args.output);
-  }
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  Arguments args;
-  bool haveLog = false;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (!optionsEnded && (arg == "-h" || arg == "--help")) {
-      std::fputs(kUsage.data(), stdout);
-      return kSuccess;
-    }
-    if (!optionsEnded && arg == "--version") {
-      std::printf("%s %s\n", kProgram.data(), TARVIMEK_VERSION);
-      return kSuccess;
-    }
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && arg == "-o") {
-      if (++i == argc) return UsageError("-o needs an OUTPUT");
-      args.output = argv[i];
-      if (args.output.empty()) return UsageError("OUTPUT is empty");
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      return UsageError("unknown option " + std::string(arg));
-    } else if (haveLog) {
-      return UsageError("only one LOGFILE can be converted at a time");
-    } else {
-      if (arg.empty()) return UsageError("LOGFILE is empty");
-      args.logFile = arg;
-      haveLog = true;
-    }
-  }
-  if (!haveLog) return UsageError("LOGFILE is missing");
-
-#ifdef SIGXFSZ
-  // A file-size limit must end in "Stream write error", not in a killed process.
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
+int ConvertByColumns(const Arguments& args) {
+  const std::string& logFile = args.logFiles.front();
   try {
-    Convert(args);
+    const tarvimek::LineList adifLines = tarvimek::RunConversion(LoadLog(logFile), {});
+    WriteDocument(adifLines, args.output ? *args.output : DefaultOutput(logFile));
   } catch (...) {
     const std::string message = tarvimek::CurrentErrorMessage();
     std::fprintf(stderr, "%s: %s\n", kProgram.data(), message.c_str());
     return kFailure;
   }
   return kSuccess;
+}
+
+// ---- The contest-aware conversion, by tokens ----
+
+class CabrilloBatch {
+ public:
+  explicit CabrilloBatch(const Arguments& args)
+      : args_(args), options_{args.contest.value_or(""), args.digitalMode.value_or("")} {}
+
+  // Converts every log, each on its own; true when all of them were written.
+  bool ConvertAll() {
+    bool allWritten = true;
+    for (const std::string& logFile : args_.logFiles) {
+      if (!Convert(logFile)) allWritten = false;
+    }
+    return allWritten;
+  }
+
+ private:
+  std::string OutputFor(const std::string& logFile) const {
+    if (args_.logFiles.size() > 1 && args_.output) {
+      return tarvimek::cli::AdiNameInFolder(*args_.output, logFile);
+    }
+    if (args_.output) return *args_.output;
+    return logFile == "-" ? "-" : tarvimek::cli::AdiNameBesideLog(logFile);
+  }
+
+  static bool Fail(const std::string& logFile, const std::string& message) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram.data(), logFile.c_str(), message.c_str());
+    return false;
+  }
+
+  bool Convert(const std::string& logFile) {
+    try {
+      const std::string output = OutputFor(logFile);
+      if (output != "-") {
+        if (logFile != "-" && tarvimek::cli::SameFile(logFile, output)) {
+          return Fail(logFile, "its document " + output + " would replace the log itself");
+        }
+        // Claimed before the conversion, so that which log keeps a name does not depend
+        // on which of them could be read.
+        const auto [claim, isNew] =
+            outputs_.try_emplace(tarvimek::cli::NormalName(output), logFile);
+        if (!isNew) {
+          return Fail(logFile, "its document " + output + " is that of " + claim->second +
+                                   " already; not written");
+        }
+      }
+      tarvimek::cabrillo::LogConversion conversion =
+          tarvimek::cabrillo::ConvertLog(LoadLog(logFile), options_);
+      for (const tarvimek::cabrillo::BadLine& bad : conversion.badLines) {
+        std::fprintf(stderr, "%s:%lld: %s\n", logFile.c_str(),
+                     static_cast<long long>(bad.lineNumber), bad.message.c_str());
+      }
+      if (!conversion.badLines.empty() && !args_.skipBadLines) {
+        const std::size_t count = conversion.badLines.size();
+        return Fail(logFile, std::to_string(count) +
+                                 (count == 1 ? " contact line" : " contact lines") +
+                                 " could not be read; no document written"
+                                 " (--skip-bad-lines writes the others)");
+      }
+      WriteDocument(conversion.document, output);
+    } catch (...) {
+      return Fail(logFile, tarvimek::CurrentErrorMessage());
+    }
+    return true;
+  }
+
+  const Arguments& args_;
+  const tarvimek::cabrillo::ReadOptions options_;
+  // The documents of this call, by their normal names, and the log each belongs to.
+  std::unordered_map<std::string, std::string> outputs_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (const auto status = ParseCommandLine(argc, argv, args)) return *status;
+
+#ifdef SIGXFSZ
+  // A file-size limit must end in "Stream write error", not in a killed process.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  if (!args.cabrillo) return ConvertByColumns(args);
+  return CabrilloBatch(args).ConvertAll() ? kSuccess : kFailure;
 }

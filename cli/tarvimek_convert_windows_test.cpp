@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cabrillo/cabrillo_log.h"
 #include "conversion/conversion_run.h"
 #include "linefiles/line_files.h"
 #include "linefiles/line_list.h"
@@ -208,6 +209,49 @@ TEST(ConvertOnWindows, ExitStatusesForFailuresAndUsage) {
   const Outcome version = RunConvert({"--version"}, folder.path());
   EXPECT_EQ(version.exitCode, 0u);
   EXPECT_EQ(Printed(version.out), "tarvimek-convert 1.1.3.0\n");
+}
+
+// The --cabrillo document for `log`, as the reader makes it.
+std::string CabrilloDocumentFor(std::string_view log) {
+  LineList source;
+  SplitLines(log, source);
+  std::string text;
+  for (std::string_view piece : cabrillo::ConvertLog(source, {}).document.TextPieces()) {
+    text += piece;
+  }
+  return text;
+}
+
+TEST(ConvertOnWindows, CabrilloDocumentsBesideTheirLogsAndNeverOverALog) {
+  TemporaryFolder folder;
+  ASSERT_TRUE(::CreateDirectoryA((folder / "logs").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA((folder / "adif").c_str(), nullptr));
+  const std::string rda =
+      "START-OF-LOG: 3.0\r\nCONTEST: RDAC\r\nCALLSIGN: DL1ABC\r\n"
+      "QSO: 14012 CW 2019-08-17 1203 DL1ABC 599 0012 RA3XYZ 599 MO45\r\n";
+  WriteBytes(folder / "logs\\K1IR.log", kLog);
+  WriteBytes(folder / "logs\\DL1ABC.cbr", rda);
+
+  const Outcome beside =
+      RunConvert({"--cabrillo", "logs\\K1IR.log", "logs/DL1ABC.cbr"}, folder.path());
+  EXPECT_EQ(beside.exitCode, 0u) << beside.err;
+  EXPECT_EQ(beside.out + beside.err, "");
+  EXPECT_EQ(ReadBytes(folder / "logs\\K1IR.adi"), CabrilloDocumentFor(kLog));
+  EXPECT_EQ(ReadBytes(folder / "logs\\DL1ABC.adi"), CabrilloDocumentFor(rda));
+
+  const Outcome inFolder =
+      RunConvert({"--cabrillo", "-o", "adif", "logs\\K1IR.log", "logs\\DL1ABC.cbr"}, folder.path());
+  EXPECT_EQ(inFolder.exitCode, 0u) << inFolder.err;
+  EXPECT_EQ(ReadBytes(folder / "adif\\DL1ABC.adi"), CabrilloDocumentFor(rda));
+
+  // Windows names ignore letter case: this is the log itself.
+  const Outcome self =
+      RunConvert({"--cabrillo", "-o", "LOGS\\k1ir.LOG", "logs\\K1IR.log"}, folder.path());
+  EXPECT_EQ(self.exitCode, 1u);
+  EXPECT_EQ(Printed(self.err),
+            "tarvimek-convert: logs\\K1IR.log: its document LOGS\\k1ir.LOG would replace the "
+            "log itself\n");
+  EXPECT_EQ(ReadBytes(folder / "logs\\K1IR.log"), kLog);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "fuzz/properties.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -358,6 +359,97 @@ Problems Utf16Problems(std::string_view bytes, const std::optional<std::string>&
   return problems;
 }
 
+namespace {
+
+bool IsContactLine(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return false;
+  std::string text(line.substr(start, 6));
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text.starts_with("QSO:") || text.starts_with("X-QSO:");
+}
+
+bool AllDigitsOfSize(const std::string& value, std::size_t size) {
+  return value.size() == size &&
+         std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+Problems CabrilloProblems(const LineList& source, const cabrillo::LogConversion& conversion) {
+  Problems problems;
+  std::vector<std::int64_t> contacts;  // 1-based line numbers
+  for (LineList::Index i = 0; i < source.LineCount(); ++i) {
+    if (IsContactLine(source.LineAt(i))) contacts.push_back(i + 1);
+  }
+  const auto badCount = static_cast<std::int64_t>(conversion.badLines.size());
+  if (conversion.contactLines != static_cast<std::int64_t>(contacts.size())) {
+    Add(problems, "contactLines is " + std::to_string(conversion.contactLines) + ", not " +
+                      std::to_string(contacts.size()));
+  }
+  if (conversion.records + badCount != static_cast<std::int64_t>(contacts.size())) {
+    Add(problems, std::to_string(conversion.records) + " records and " + std::to_string(badCount) +
+                      " bad lines for " + std::to_string(contacts.size()) + " contact lines");
+  }
+  std::int64_t previous = 0;
+  for (const cabrillo::BadLine& bad : conversion.badLines) {
+    if (bad.lineNumber <= previous ||
+        !std::binary_search(contacts.begin(), contacts.end(), bad.lineNumber)) {
+      Add(problems,
+          "bad line " + std::to_string(bad.lineNumber) + " is out of order or no contact line");
+    }
+    if (bad.message.empty() || bad.message.find_first_of("\r\n") != std::string::npos) {
+      Add(problems, "bad line message " + Show(bad.message) + " is empty or not one line");
+    }
+    previous = bad.lineNumber;
+  }
+
+  const std::vector<std::string> lines = LinesOf(conversion.document);
+  const auto eoh = std::find(lines.begin(), lines.end(), "<EOH>");
+  if (lines.empty() || lines[0].starts_with("<") || eoh == lines.end()) {
+    Add(problems, "document does not start with a header and <EOH>");
+    return problems;
+  }
+  const auto recordLines = static_cast<std::int64_t>(lines.end() - eoh - 1);
+  if (recordLines != conversion.records) {
+    Add(problems, "document holds " + std::to_string(recordLines) + " lines after <EOH> for " +
+                      std::to_string(conversion.records) + " records");
+  }
+  for (auto line = eoh + 1; line != lines.end(); ++line) {
+    if (!line->ends_with("<EOR>")) Add(problems, "record line " + Show(*line) + " has no <EOR>");
+  }
+
+  const AdifDocument reread = ReadAdif(conversion.document);
+  Append(problems, reread.problems);
+  if (reread.header.find("<PROGRAMID:8>tarvimek") == std::string::npos) {
+    Add(problems, "header " + Show(reread.header) + " does not name the program");
+  }
+  if (static_cast<std::int64_t>(reread.records.size()) != conversion.records) {
+    Add(problems, "re-read " + std::to_string(reread.records.size()) + " records for " +
+                      std::to_string(conversion.records));
+  }
+  for (const AdifRecord& record : reread.records) {
+    std::vector<std::string> names;
+    for (const testing::AdifField& field : record) {
+      names.push_back(field.name);
+      if (field.declaredLength != std::to_string(field.value.size())) {
+        Add(problems, field.name + " declares " + field.declaredLength + " but holds " +
+                          std::to_string(field.value.size()) + " bytes");
+      }
+      if ((field.name == "QSO_DATE" && !AllDigitsOfSize(field.value, 8)) ||
+          (field.name == "TIME_ON" && !AllDigitsOfSize(field.value, 4))) {
+        Add(problems, field.name + " holds " + Show(field.value));
+      }
+    }
+    for (const char* needed : {"CALL", "QSO_DATE", "TIME_ON", "BAND", "MODE"}) {
+      if (std::find(names.begin(), names.end(), needed) == names.end()) {
+        Add(problems, std::string("a record has no ") + needed);
+      }
+    }
+  }
+  return problems;
+}
+
 Problems CheckDocumentInput(std::string_view bytes) {
   LineList source;
   source.AppendLine("a line from before");  // SplitLines replaces the list's lines
@@ -384,6 +476,17 @@ Problems CheckRecordInput(std::string_view bytes) {
 
 Problems CheckUtf16Input(std::string_view bytes) {
   return Utf16Problems(bytes, DecodeUtf16WithMark(bytes));
+}
+
+Problems CheckCabrilloInput(std::string_view bytes) {
+  LineList source;
+  SplitLines(bytes, source);
+  Problems problems = CabrilloProblems(source, cabrillo::ConvertLog(source, {}));
+  cabrillo::ReadOptions options;
+  options.contest = "RDAC";
+  options.digitalMode = "MFSK/FT4";
+  Append(problems, CabrilloProblems(source, cabrillo::ConvertLog(source, options)));
+  return problems;
 }
 
 void AbortOnProblems(const Problems& problems, std::string_view input) {

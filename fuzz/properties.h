@@ -1,4 +1,4 @@
-// Properties that the line splitting, the conversion and UTF-16 decoding keep for any bytes.
+// Properties that the line splitting, the conversions and UTF-16 decoding keep for any bytes.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cabrillo/cabrillo_log.h"
 #include "linefiles/line_list.h"
 
 namespace tarvimek::fuzz {
@@ -37,10 +38,20 @@ Problems RecordProblems(std::string_view line, const LineList& appended);
 // when that was valid UTF-16.
 Problems Utf16Problems(std::string_view bytes, const std::optional<std::string>& decoded);
 
+// `conversion` as ConvertLog gave it for `source`: the contact lines (those whose first
+// non-blank text is "QSO:" or "X-QSO:", in any case) counted right; records plus bad lines
+// equal to them; bad lines in order, each a contact line with a one-line message; the
+// document a header naming the program and <EOH>, then one record a line, re-reading as
+// ADIF with no problem, every declared length true, every record holding CALL, QSO_DATE
+// (8 digits), TIME_ON (4 digits), BAND and MODE.
+Problems CabrilloProblems(const LineList& source, const cabrillo::LogConversion& conversion);
+
 // The fuzzed paths, run on `bytes`, with all their properties.
 Problems CheckDocumentInput(std::string_view bytes);  // SplitLines, then RunConversion
 Problems CheckRecordInput(std::string_view bytes);    // AppendQsoRecord on one line
 Problems CheckUtf16Input(std::string_view bytes);     // DecodeUtf16WithMark
+// SplitLines, then ConvertLog with no options and with a contest and a digital mode.
+Problems CheckCabrilloInput(std::string_view bytes);
 
 // For the fuzz targets: prints `problems` with the input's size and aborts when there
 // are any.

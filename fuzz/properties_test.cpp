@@ -142,5 +142,56 @@ TEST(Utf16Problems, CatchesWrongDecoding) {
   EXPECT_NE(Utf16Problems("AB", std::string("AB")), Problems{}) << "decoded without a mark";
 }
 
+const char* const kCabrilloLog =
+    "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\n"
+    "QSO:  7030 CW 2017-11-25 2121 QA1ZZ 599 5 QB9XYZ 599 15\n"
+    "QTC: 14025 CW 2017-11-25 2122 QA1ZZ 1/10 QL2ABC 0954 QW1AW 001\n"
+    " x-qso:  7031 CW 2017-11-25 2123 QA1ZZ 599 5 QK7ABC 599 1\n"
+    "QSO:  7032 CW 2017-11-25 2124 QA1ZZ\n";
+
+TEST(CabrilloProblems, NoneForWhatConvertLogGives) {
+  LineList source;
+  SplitLines(kCabrilloLog, source);
+  const cabrillo::LogConversion conversion = cabrillo::ConvertLog(source, {});
+  EXPECT_EQ(conversion.badLines.size(), 1u);
+  EXPECT_EQ(CabrilloProblems(source, conversion), Problems{});
+  EXPECT_EQ(CheckCabrilloInput(kCabrilloLog), Problems{});
+}
+
+TEST(CabrilloProblems, CatchesWrongConversions) {
+  LineList source;
+  SplitLines(kCabrilloLog, source);
+  const std::vector<std::string> good = LinesOf(cabrillo::ConvertLog(source, {}).document);
+  struct Case {
+    const char* name;
+    std::function<void(cabrillo::LogConversion&, std::vector<std::string>&)> change;
+  };
+  const Case cases[] = {
+      {"contact lines miscounted", [](auto& c, auto&) { c.contactLines = 4; }},
+      {"a bad line dropped silently", [](auto& c, auto&) { c.badLines.clear(); }},
+      {"a bad line at a header line", [](auto& c, auto&) { c.badLines[0].lineNumber = 2; }},
+      {"a message of two lines", [](auto& c, auto&) { c.badLines[0].message = "a\nb"; }},
+      {"a record lost", [](auto&, auto& lines) { lines.pop_back(); }},
+      {"a length untrue",
+       [](auto&, auto& lines) {
+         lines.back().replace(lines.back().find("<CALL:6>"), 8, "<CALL:5>");
+       }},
+      {"no CALL",
+       [](auto&, auto& lines) { lines.back().replace(lines.back().find("<CALL:"), 6, "<CELL:"); }},
+      {"a bad date",
+       [](auto&, auto& lines) {
+         lines.back().replace(lines.back().find("20171125"), 8, "2017-11-");
+       }},
+      {"no <EOH>", [](auto&, auto& lines) { lines.erase(lines.begin() + 2); }},
+  };
+  for (const Case& c : cases) {
+    cabrillo::LogConversion conversion = cabrillo::ConvertLog(source, {});
+    std::vector<std::string> lines = good;
+    c.change(conversion, lines);
+    conversion.document = ListOf(lines);
+    EXPECT_NE(CabrilloProblems(source, conversion), Problems{}) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tarvimek::fuzz

@@ -44,6 +44,55 @@ echo "targets: CPU under 0.3 s; max RSS under 3.5 x the log"
 
 # ---- end of the converter benchmarks; further benchmarks go below this line ----
 
+echo "== tarvimek-convert --cabrillo against the default conversion, on the same log"
+# Turn about, three times each; the best CPU time of each is compared. The default
+# conversion writes U.adi, the contest-aware one contest.adi, both beside the log.
+: >"$work/cabrillo-vs-default"
+for run in 1 2 3; do
+  for mode in default cabrillo; do
+    args=("$log")
+    [ "$mode" = cabrillo ] && args=(--cabrillo "$log")
+    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$build/cli/tarvimek-convert" "${args[@]}"
+    read -r elapsed user sys rss <"$work/time"
+    cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.2f", u + s}')
+    echo "$mode $cpu" >>"$work/cabrillo-vs-default"
+    awk -v mode="$mode" -v run="$run" -v e="$elapsed" -v c="$cpu" -v rss="$rss" \
+      -v log_bytes="$log_bytes" 'BEGIN {
+        printf "%-8s run %d: CPU %.2f s, elapsed %.2f s, max RSS %.1f MB = %.2f x the log\n",
+               mode, run, c, e, rss / 1024, rss * 1024 / log_bytes }'
+  done
+done
+records=$(grep -o '<EOR>' "$work/contest.adi" | wc -l)
+echo "--cabrillo wrote $records records"
+awk '
+  { if (!($1 in cpu) || $2 < cpu[$1]) cpu[$1] = $2 }
+  END {
+    printf "best CPU: --cabrillo %.2f s, default %.2f s: %.2f x\n",
+           cpu["cabrillo"], cpu["default"], cpu["cabrillo"] / cpu["default"]
+  }' "$work/cabrillo-vs-default"
+echo "target: --cabrillo within 2 x the default conversion's CPU time"
+
+echo "== tarvimek-convert --cabrillo on 1,000 logs of 20 contacts in one call"
+mkdir "$work/small"
+"$build/bench/tarvimek_make_log" 20 "$work/small/log0.log"
+for i in $(seq 1 999); do cp "$work/small/log0.log" "$work/small/log$i.log"; done
+/usr/bin/time -f "%e %U %S" -o "$work/time" "$build/cli/tarvimek-convert" --cabrillo \
+  "$work"/small/*.log
+read -r elapsed user sys <"$work/time"
+written=$(find "$work/small" -name '*.adi' | wc -l)
+# The same logs one call each, for the cost of starting the program (100 of them, scaled).
+/usr/bin/time -f "%e %U %S" -o "$work/time-each" bash -c '
+  for i in $(seq 0 99); do "$1" --cabrillo "$2/small/log$i.log"; done' _ \
+  "$build/cli/tarvimek-convert" "$work"
+read -r each_elapsed each_user each_sys <"$work/time-each"
+awk -v e="$elapsed" -v u="$user" -v s="$sys" -v ee="$each_elapsed" -v eu="$each_user" \
+  -v es="$each_sys" -v written="$written" 'BEGIN {
+    printf "one call, %d documents: CPU %.2f s, elapsed %.2f s: %.2f ms of CPU a log\n",
+           written, u + s, e, (u + s) * 1000 / written
+    printf "a call for each log (100 timed): %.2f ms of CPU, %.2f ms elapsed a log\n",
+           (eu + es) * 10, ee * 10 }'
+echo "target: a log in the batch costs far less than a call of its own"
+
 echo "== the window's Open and Огонь (offscreen) against tarvimek-convert, on the same log"
 # The window program's harness needs the Qt window; the converter's build above did not.
 cmake -S . -B "$build" -DTARVIMEK_BUILD_GUI=ON >/dev/null

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
   xvfb xdotool x11-utils
@@ -11,6 +11,11 @@ packages=(
   dpkg-dev file desktop-file-utils appstream lintian man-db zip
   time
 )
+
+# Node and npm run the test-only ADIF check (tcadif). A Node from elsewhere (NodeSource,
+# nvm) is kept: Debian's packages are added only where the commands are missing.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

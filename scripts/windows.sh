@@ -58,7 +58,7 @@ install_packages() {
 }
 
 mkdir -p "$out"
-install_packages cmake ninja-build g++ libgtest-dev file \
+install_packages cmake ninja-build g++ libgtest-dev libcli11-dev file \
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
   wine wine64 fonts-wine xvfb xdotool x11-utils zip || fail "the packages could not be installed"

@@ -1,0 +1,302 @@
+// Frequencies, bands, modes, dates and times of contact lines, in ADIF's terms.
+#include "cabrillo/bands_modes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "cabrillo/cabrillo_log.h"
+#include "cabrillo/tokens.h"
+
+namespace tarvimek::cabrillo {
+namespace {
+
+struct BandEdges {
+  std::string_view name;
+  std::uint64_t lowHz;
+  std::uint64_t highHz;
+};
+
+// ADIF's band enumeration with its edges.
+constexpr BandEdges kBands[] = {
+    {"2190m", 135'700, 137'800},
+    {"630m", 472'000, 479'000},
+    {"560m", 501'000, 504'000},
+    {"160m", 1'800'000, 2'000'000},
+    {"80m", 3'500'000, 4'000'000},
+    {"60m", 5'060'000, 5'450'000},
+    {"40m", 7'000'000, 7'300'000},
+    {"30m", 10'100'000, 10'150'000},
+    {"20m", 14'000'000, 14'350'000},
+    {"17m", 18'068'000, 18'168'000},
+    {"15m", 21'000'000, 21'450'000},
+    {"12m", 24'890'000, 24'990'000},
+    {"10m", 28'000'000, 29'700'000},
+    {"8m", 40'000'000, 45'000'000},
+    {"6m", 50'000'000, 54'000'000},
+    {"5m", 54'000'001, 69'900'000},
+    {"4m", 70'000'000, 71'000'000},
+    {"2m", 144'000'000, 148'000'000},
+    {"1.25m", 222'000'000, 225'000'000},
+    {"70cm", 420'000'000, 450'000'000},
+    {"33cm", 902'000'000, 928'000'000},
+    {"23cm", 1'240'000'000, 1'300'000'000},
+    {"13cm", 2'300'000'000, 2'450'000'000},
+    {"9cm", 3'300'000'000, 3'500'000'000},
+    {"6cm", 5'650'000'000, 5'925'000'000},
+    {"3cm", 10'000'000'000, 10'500'000'000},
+    {"1.25cm", 24'000'000'000, 24'250'000'000},
+    {"6mm", 47'000'000'000, 47'200'000'000},
+    {"4mm", 75'500'000'000, 81'000'000'000},
+    {"2.5mm", 119'980'000'000, 123'000'000'000},
+    {"2mm", 134'000'000'000, 149'000'000'000},
+    {"1mm", 241'000'000'000, 250'000'000'000},
+    {"submm", 300'000'000'000, 7'500'000'000'000},
+};
+
+struct BandName {
+  std::string_view token;
+  std::string_view band;
+};
+
+// Cabrillo's band designators, and the bands in MHz that old loggers write. LIGHT has no
+// ADIF band.
+constexpr BandName kBandNames[] = {
+    {"50", "6m"},    {"70", "4m"},      {"144", "2m"},    {"222", "1.25m"}, {"432", "70cm"},
+    {"902", "33cm"}, {"1.2G", "23cm"},  {"2.3G", "13cm"}, {"3.4G", "9cm"},  {"5.7G", "6cm"},
+    {"10G", "3cm"},  {"24G", "1.25cm"}, {"47G", "6mm"},   {"75G", "4mm"},   {"122G", "2.5mm"},
+    {"134G", "2mm"}, {"241G", "1mm"},   {"LIGHT", ""},    {"1.8", "160m"},  {"3.5", "80m"},
+    {"7", "40m"},    {"14", "20m"},     {"21", "15m"},    {"28", "10m"},
+};
+
+// ADIF's modes for digital contacts (its voice, Morse and picture modes left out), each
+// with the submodes ADIF lists under it.
+struct DigitalMode {
+  std::string_view mode;
+  std::string_view submodes;  // separated by "|"
+};
+
+constexpr DigitalMode kDigitalModes[] = {
+    {"ARDOP", ""},
+    {"CHIP", "CHIP64|CHIP128"},
+    {"CLO", ""},
+    {"CONTESTI", ""},
+    {"DOMINO", "DOM-M|DOM4|DOM5|DOM8|DOM11|DOM16|DOM22|DOM44|DOM88|DOMINOEX|DOMINOF"},
+    {"DYNAMIC", "VARA HF|VARA SATELLITE|VARA FM 1200|VARA FM 9600"},
+    {"FSK", "SCAMFSK"},
+    {"FSK441", ""},
+    {"FT8", ""},
+    {"HELL", "FMHELL|FSKHELL|HELL80|HELLX5|HELLX9|HFSK|PSKHELL|SLOWHELL"},
+    {"ISCAT", "ISCAT-A|ISCAT-B"},
+    {"JT4", "JT4A|JT4B|JT4C|JT4D|JT4E|JT4F|JT4G"},
+    {"JT6M", ""},
+    {"JT9",
+     "JT9-1|JT9-2|JT9-5|JT9-10|JT9-30|JT9A|JT9B|JT9C|JT9D|JT9E|JT9E FAST|JT9F|JT9F FAST|JT9G|JT9G "
+     "FAST|JT9H|JT9H FAST"},
+    {"JT44", ""},
+    {"JT65", "JT65A|JT65B|JT65B2|JT65C|JT65C2"},
+    {"MFSK",
+     "FSQCALL|FST4|FST4W|FT2|FT4|JS8|JTMS|MFSK4|MFSK8|MFSK11|MFSK16|MFSK22|MFSK31|MFSK32|MFSK64|"
+     "MFSK64L|MFSK128|MFSK128L|Q65"},
+    {"MSK144", ""},
+    {"MTONE", "SCAMP_FAST|SCAMP_SLOW|SCAMP_VSLOW"},
+    {"MT63", ""},
+    {"OFDM", "RIBBIT_PIX|RIBBIT_SMS"},
+    {"OLIVIA",
+     "OLIVIA 4/125|OLIVIA 4/250|OLIVIA 8/250|OLIVIA 8/500|OLIVIA 16/500|OLIVIA 16/1000|OLIVIA "
+     "32/1000"},
+    {"OPERA", "OPERA-BEACON|OPERA-QSO"},
+    {"PAC", "PAC2|PAC3|PAC4"},
+    {"PAX", "PAX2"},
+    {"PKT", ""},
+    {"PSK",
+     "8PSK125|8PSK125F|8PSK125FL|8PSK250|8PSK250F|8PSK250FL|8PSK500|8PSK500F|8PSK1000|8PSK1000F|"
+     "8PSK1200F|FSK31|PSK10|PSK31|PSK63|PSK63F|PSK63RC4|PSK63RC5|PSK63RC10|PSK63RC20|PSK63RC32|"
+     "PSK125|PSK125C12|PSK125R|PSK125RC4|PSK125RC5|PSK125RC10|PSK125RC12|PSK125RC16|PSK250|"
+     "PSK250C6|PSK250R|PSK250RC2|PSK250RC3|PSK250RC5|PSK250RC6|PSK250RC7|PSK500|PSK500C2|PSK500C4|"
+     "PSK500R|PSK500RC2|PSK500RC3|PSK500RC4|PSK800C2|PSK800RC2|PSK1000|PSK1000C2|PSK1000R|"
+     "PSK1000RC2|PSKAM10|PSKAM31|PSKAM50|PSKFEC31|QPSK31|QPSK63|QPSK125|QPSK250|QPSK500|SIM31"},
+    {"PSK2K", ""},
+    {"Q15", ""},
+    {"QRA64", "QRA64A|QRA64B|QRA64C|QRA64D|QRA64E"},
+    {"ROS", "ROS-EME|ROS-HF|ROS-MF"},
+    {"RTTY", "ASCI"},
+    {"RTTYM", ""},
+    {"T10", ""},
+    {"THOR", "THOR-M|THOR4|THOR5|THOR8|THOR11|THOR16|THOR22|THOR25X4|THOR50X1|THOR50X2|THOR100"},
+    {"THRB", "THRBX|THRBX1|THRBX2|THRBX4|THROB1|THROB2|THROB4"},
+    {"TOR", "AMTORFEC|GTOR|NAVTEX|SITORB"},
+    {"V4", ""},
+    {"WINMOR", ""},
+    {"WSPR", ""},
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads "DIGITS[.DIGITS]" kHz; false for anything else, more than 10 whole digits or more
+// than 9 decimals.
+bool ReadKhz(std::string_view token, std::string_view& whole, std::string_view& fraction) {
+  const std::size_t dot = token.find('.');
+  whole = token.substr(0, dot);
+  fraction = dot == std::string_view::npos ? std::string_view() : token.substr(dot + 1);
+  if (whole.empty() || whole.size() > 10 || fraction.size() > 9) return false;
+  if (dot != std::string_view::npos && fraction.empty()) return false;
+  for (char c : whole) {
+    if (!IsDigit(c)) return false;
+  }
+  for (char c : fraction) {
+    if (!IsDigit(c)) return false;
+  }
+  return true;
+}
+
+int DaysIn(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+int Number(const char* digits, std::size_t n) {
+  int value = 0;
+  for (std::size_t i = 0; i < n; ++i) value = value * 10 + (digits[i] - '0');
+  return value;
+}
+
+bool AllDigits(std::string_view text) {
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+  }
+  return !text.empty();
+}
+
+}  // namespace
+
+Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
+  // Band names are at most three digits, or not digits alone.
+  if (token.size() < 4 || !AllDigits(token)) {
+    for (const BandName& name : kBandNames) {
+      if (EqualIgnoringCase(token, name.token)) return {name.band, {}};
+    }
+  }
+  std::string_view whole;
+  std::string_view fraction;
+  if (!ReadKhz(token, whole, fraction)) return {};
+
+  std::uint64_t hz = 0;
+  for (char c : whole) hz = hz * 10 + static_cast<std::uint64_t>(c - '0');
+  for (std::size_t i = 0; i < 3; ++i) {
+    hz = hz * 10 + (i < fraction.size() ? static_cast<std::uint64_t>(fraction[i] - '0') : 0);
+  }
+  const bool beyondHz =
+      fraction.size() > 3 && fraction.substr(3).find_first_not_of('0') != std::string_view::npos;
+  std::string_view band;
+  for (const BandEdges& edges : kBands) {
+    if (hz >= edges.lowHz && (hz < edges.highHz || (hz == edges.highHz && !beyondHz))) {
+      band = edges.name;
+      break;
+    }
+  }
+  if (band.empty()) return {};
+
+  // kHz to MHz: the decimal point moves three places; the digits stay as written.
+  while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
+  char* out = mhzBuffer;
+  if (whole.size() > 3) {
+    const std::size_t mhzDigits = whole.size() - 3;
+    std::memcpy(out, whole.data(), mhzDigits);
+    out += mhzDigits;
+    *out++ = '.';
+    std::memcpy(out, whole.data() + mhzDigits, 3);
+    out += 3;
+  } else {
+    *out++ = '0';
+    *out++ = '.';
+    for (std::size_t i = whole.size(); i < 3; ++i) *out++ = '0';
+    std::memcpy(out, whole.data(), whole.size());
+    out += whole.size();
+  }
+  if (!fraction.empty()) std::memcpy(out, fraction.data(), fraction.size());
+  out += fraction.size();
+  return {band, std::string_view(mhzBuffer, static_cast<std::size_t>(out - mhzBuffer))};
+}
+
+std::string_view AdifModeOf(std::string_view cabrilloMode) {
+  if (EqualIgnoringCase(cabrilloMode, "CW")) return "CW";
+  if (EqualIgnoringCase(cabrilloMode, "PH")) return "SSB";
+  if (EqualIgnoringCase(cabrilloMode, "FM")) return "FM";
+  if (EqualIgnoringCase(cabrilloMode, "RY")) return "RTTY";
+  return {};
+}
+
+bool IsDigitalMode(std::string_view mode) {
+  const std::size_t slash = mode.find('/');
+  const std::string_view main = mode.substr(0, slash);
+  for (const DigitalMode& known : kDigitalModes) {
+    if (!EqualIgnoringCase(main, known.mode)) continue;
+    if (slash == std::string_view::npos) return true;
+    const std::string_view sub = mode.substr(slash + 1);
+    std::string_view rest = known.submodes;
+    while (!rest.empty()) {
+      const std::size_t bar = rest.find('|');
+      if (EqualIgnoringCase(sub, rest.substr(0, bar))) return true;
+      rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    }
+    return false;
+  }
+  return false;
+}
+
+AdifMode SplitDigitalMode(std::string_view digitalMode, char* buffer) {
+  const std::size_t size = std::min<std::size_t>(digitalMode.size(), 64);
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = digitalMode[i];
+    buffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view upper(buffer, size);
+  const std::size_t slash = upper.find('/');
+  if (slash == std::string_view::npos) return {upper, {}};
+  return {upper.substr(0, slash), upper.substr(slash + 1)};
+}
+
+bool ReadDate(std::string_view token, char* out) {
+  if (token.size() == 10 && token[4] == '-' && token[7] == '-') {
+    std::memcpy(out, token.data(), 4);
+    std::memcpy(out + 4, token.data() + 5, 2);
+    std::memcpy(out + 6, token.data() + 8, 2);
+  } else if (token.size() == 8) {
+    std::memcpy(out, token.data(), 8);
+  } else {
+    return false;
+  }
+  if (!AllDigits(std::string_view(out, 8))) return false;
+  const int year = Number(out, 4);
+  const int month = Number(out + 4, 2);
+  const int day = Number(out + 6, 2);
+  return year >= 1930 && month >= 1 && month <= 12 && day >= 1 && day <= DaysIn(year, month);
+}
+
+bool ReadTime(std::string_view token, char* out) {
+  char digits[4];
+  if (token.size() == 4 && AllDigits(token)) {
+    std::memcpy(digits, token.data(), 4);
+  } else if (token.size() == 3 && AllDigits(token)) {
+    digits[0] = '0';
+    std::memcpy(digits + 1, token.data(), 3);
+  } else if ((token.size() == 5 || token.size() == 4) &&
+             (token[token.size() - 3] == '.' || token[token.size() - 3] == ':')) {
+    const std::string_view hours = token.substr(0, token.size() - 3);
+    const std::string_view minutes = token.substr(token.size() - 2);
+    if (!AllDigits(hours) || !AllDigits(minutes)) return false;
+    digits[0] = hours.size() == 2 ? hours[0] : '0';
+    digits[1] = hours.back();
+    digits[2] = minutes[0];
+    digits[3] = minutes[1];
+  } else {
+    return false;
+  }
+  if (Number(digits, 2) > 23 || Number(digits + 2, 2) > 59) return false;
+  std::memcpy(out, digits, 4);
+  return true;
+}
+
+}  // namespace tarvimek::cabrillo

@@ -1,0 +1,140 @@
+// Tests of frequencies and bands, modes, dates and times.
+#include "cabrillo/bands_modes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cabrillo/cabrillo_log.h"
+
+namespace tarvimek::cabrillo {
+namespace {
+
+struct FrequencyCase {
+  const char* token;
+  const char* band;  // empty: not a frequency or band
+  const char* mhz;
+};
+
+TEST(ReadFrequency, KilohertzBandDesignatorsAndMegahertzBands) {
+  const FrequencyCase cases[] = {
+      {"14025", "20m", "14.025"},
+      {"7005", "40m", "7.005"},
+      {"28450.5", "10m", "28.4505"},
+      {"1800", "160m", "1.800"},
+      {"01830", "160m", "1.830"},
+      {"472", "630m", "0.472"},
+      {"3500", "80m", "3.500"},
+      {"5357", "60m", "5.357"},
+      {"10120", "30m", "10.120"},
+      {"18100", "17m", "18.100"},
+      {"21300", "15m", "21.300"},
+      {"24900", "12m", "24.900"},
+      {"29700", "10m", "29.700"},
+      {"50125", "6m", "50.125"},
+      {"144300", "2m", "144.300"},
+      {"1296100", "23cm", "1296.100"},
+      {"50", "6m", ""},
+      {"70", "4m", ""},
+      {"144", "2m", ""},
+      {"222", "1.25m", ""},
+      {"432", "70cm", ""},
+      {"902", "33cm", ""},
+      {"1.2G", "23cm", ""},
+      {"2.3G", "13cm", ""},
+      {"3.4G", "9cm", ""},
+      {"5.7G", "6cm", ""},
+      {"10G", "3cm", ""},
+      {"10g", "3cm", ""},
+      {"24G", "1.25cm", ""},
+      {"47G", "6mm", ""},
+      {"75G", "4mm", ""},
+      {"122G", "2.5mm", ""},
+      {"134G", "2mm", ""},
+      {"241G", "1mm", ""},
+      {"1.8", "160m", ""},
+      {"3.5", "80m", ""},
+      {"7", "40m", ""},
+      {"14", "20m", ""},
+      {"21", "15m", ""},
+      {"28", "10m", ""},
+      {"LIGHT", "", ""},
+      {"29700.5", "", ""},
+      {"14400", "", ""},
+      {"1234567", "", ""},
+      {"14.025", "", ""},
+      {"14025.", "", ""},
+      {"14025.1234567891", "", ""},
+      {"14025.123456789", "20m", "14.025123456789"},
+      {"-14025", "", ""},
+      {"", "", ""},
+  };
+  for (const FrequencyCase& c : cases) {
+    char buffer[40];
+    const Frequency frequency = ReadFrequency(c.token, buffer);
+    EXPECT_EQ(frequency.band, c.band) << c.token;
+    EXPECT_EQ(frequency.mhz, c.mhz) << c.token;
+  }
+}
+
+TEST(AdifModeOf, CabrilloModes) {
+  EXPECT_EQ(AdifModeOf("CW"), "CW");
+  EXPECT_EQ(AdifModeOf("PH"), "SSB");
+  EXPECT_EQ(AdifModeOf("ph"), "SSB");
+  EXPECT_EQ(AdifModeOf("FM"), "FM");
+  EXPECT_EQ(AdifModeOf("RY"), "RTTY");
+  EXPECT_EQ(AdifModeOf("DG"), "");
+  EXPECT_EQ(AdifModeOf("SSB"), "");
+}
+
+TEST(IsDigitalMode, ModesAndSubmodes) {
+  EXPECT_TRUE(IsDigitalMode("FT8"));
+  EXPECT_TRUE(IsDigitalMode("ft8"));
+  EXPECT_TRUE(IsDigitalMode("RTTY"));
+  EXPECT_TRUE(IsDigitalMode("PSK"));
+  EXPECT_TRUE(IsDigitalMode("MFSK/FT4"));
+  EXPECT_TRUE(IsDigitalMode("PSK/PSK31"));
+  EXPECT_TRUE(IsDigitalMode("OLIVIA/OLIVIA 8/250"));
+  EXPECT_FALSE(IsDigitalMode("FT4"));
+  EXPECT_FALSE(IsDigitalMode("MFSK/PSK31"));
+  EXPECT_FALSE(IsDigitalMode("SSB"));
+  EXPECT_FALSE(IsDigitalMode("CW"));
+  EXPECT_FALSE(IsDigitalMode(""));
+}
+
+TEST(SplitDigitalMode, UpperCaseModeAndSubmode) {
+  char buffer[64];
+  const AdifMode mode = SplitDigitalMode("mfsk/ft4", buffer);
+  EXPECT_EQ(mode.mode, "MFSK");
+  EXPECT_EQ(mode.submode, "FT4");
+  EXPECT_EQ(SplitDigitalMode("FT8", buffer).submode, "");
+}
+
+TEST(ReadDate, RealDaysOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2019-08-17", "20190817"}, {"20190817", "20190817"}, {"2024-02-29", "20240229"},
+      {"2023-02-29", ""},         {"2019-13-01", ""},       {"2019-00-10", ""},
+      {"1929-12-31", ""},         {"2019-8-17", ""},        {"2019/08/17", ""},
+  };
+  for (const auto& [token, expected] : cases) {
+    char out[8];
+    const bool read = ReadDate(token, out);
+    EXPECT_EQ(read ? std::string(out, 8) : "", expected) << token;
+  }
+}
+
+TEST(ReadTime, LoggersAndHandEditing) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1203", "1203"}, {"803", "0803"},  {"19.03", "1903"}, {"19:03", "1903"},
+      {"9.03", "0903"}, {"0000", "0000"}, {"2359", "2359"},  {"2400", ""},
+      {"1260", ""},     {"12", ""},       {"12345", ""},     {"ab12", ""},
+  };
+  for (const auto& [token, expected] : cases) {
+    char out[4];
+    const bool read = ReadTime(token, out);
+    EXPECT_EQ(read ? std::string(out, 4) : "", expected) << token;
+  }
+}
+
+}  // namespace
+}  // namespace tarvimek::cabrillo

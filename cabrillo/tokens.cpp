@@ -1,0 +1,192 @@
+// Splitting contact lines into tokens and telling what kind of thing a token is.
+#include "cabrillo/tokens.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace tarvimek::cabrillo {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool InRange(char c, char low, char high) {
+  const char u = Upper(c);
+  return u >= low && u <= high;
+}
+
+// One "/"-free part of a call: a letter somewhere ahead of the last digit, and one to four
+// letters after it.
+bool IsBareCall(std::string_view part) {
+  if (part.size() < 3 || part.size() > 12) return false;
+  std::size_t lastDigit = part.size();
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    if (IsDigit(part[i])) {
+      lastDigit = i;
+    } else if (!IsLetter(part[i])) {
+      return false;
+    }
+  }
+  if (lastDigit == part.size() || lastDigit == 0) return false;
+  const std::size_t suffix = part.size() - 1 - lastDigit;
+  if (suffix < 1 || suffix > 4) return false;
+  for (std::size_t i = 0; i < lastDigit; ++i) {
+    if (IsLetter(part[i])) return true;
+  }
+  return false;
+}
+
+bool IsAlnumPart(std::string_view part) {
+  if (part.empty()) return false;
+  for (char c : part) {
+    if (!IsLetter(c) && !IsDigit(c)) return false;
+  }
+  return true;
+}
+
+// The first blank or tab at or after `p`, or `end`. Eight bytes at a time while they last:
+// tokens are read on every contact line, twice for some logs.
+const char* BlankOrEnd(const char* p, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  // The borrow trick finds the first blank in memory order on little-endian machines.
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      const std::uint64_t spaces = word ^ (kOnes * ' ');
+      const std::uint64_t tabs = word ^ (kOnes * '\t');
+      // A high bit marks a zero byte, that is a blank or tab (exact for the first one).
+      const std::uint64_t found =
+          ((spaces - kOnes) & ~spaces & kHighs) | ((tabs - kOnes) & ~tabs & kHighs);
+      if (found != 0) {
+        return p + std::countr_zero(found) / 8;
+      }
+      p += 8;
+    }
+  }
+  while (p != end && !IsBlank(*p)) ++p;
+  return p;
+}
+
+}  // namespace
+
+void SplitTokens(std::string_view text, Tokens& tokens) {
+  tokens.count = 0;
+  tokens.overflow = false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (true) {
+    while (p != end && IsBlank(*p)) ++p;
+    if (p == end) return;
+    const char* start = p;
+    p = BlankOrEnd(p, end);
+    if (tokens.count == Tokens::kCapacity) {
+      tokens.overflow = true;
+      return;
+    }
+    tokens.items[tokens.count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+  }
+}
+
+bool ContactLineBody(std::string_view line, std::string_view& body, bool& isXQso) {
+  std::size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  line.remove_prefix(i);
+  isXQso = line.size() >= 2 && Upper(line[0]) == 'X' && line[1] == '-';
+  if (isXQso) line.remove_prefix(2);
+  if (line.size() < 4 || !EqualIgnoringCase(line.substr(0, 4), "QSO:")) return false;
+  body = line.substr(4);
+  return true;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsCallLike(std::string_view token) {
+  if (token.size() < 3 || token.size() > 20) return false;
+  bool hasCall = false;
+  std::size_t parts = 0;
+  while (true) {
+    const std::size_t slash = token.find('/');
+    const std::string_view part = token.substr(0, slash);
+    if (!IsAlnumPart(part) || ++parts > 3) return false;
+    hasCall = hasCall || IsBareCall(part);
+    if (slash == std::string_view::npos) break;
+    token.remove_prefix(slash + 1);
+  }
+  return hasCall;
+}
+
+bool IsGridSquare(std::string_view g) {
+  const std::size_t n = g.size();
+  if (n != 2 && n != 4 && n != 6 && n != 8) return false;
+  if (!InRange(g[0], 'A', 'R') || !InRange(g[1], 'A', 'R')) return false;
+  if (n >= 4 && !(IsDigit(g[2]) && IsDigit(g[3]))) return false;
+  if (n >= 6 && !(InRange(g[4], 'A', 'X') && InRange(g[5], 'A', 'X'))) return false;
+  if (n == 8 && !(IsDigit(g[6]) && IsDigit(g[7]))) return false;
+  return true;
+}
+
+bool IsGridShapedCall(std::string_view token) {
+  return token.size() == 6 && IsGridSquare(token) && IsCallLike(token);
+}
+
+bool IsPlausibleCall(std::string_view token) {
+  if (token.empty() || token.size() > 20) return false;
+  bool letter = false;
+  bool digit = false;
+  for (char c : token) {
+    if (IsLetter(c)) {
+      letter = true;
+    } else if (IsDigit(c)) {
+      digit = true;
+    } else if (c != '/') {
+      return false;
+    }
+  }
+  return letter && digit;
+}
+
+bool IsReport(std::string_view t) {
+  if (t.size() != 2 && t.size() != 3) return false;
+  if (t[0] < '1' || t[0] > '5') return false;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if (!(t[i] >= '1' && t[i] <= '9') && Upper(t[i]) != 'N') return false;
+  }
+  return true;
+}
+
+bool IsNumber(std::string_view token) {
+  if (token.empty() || token.size() > 9) return false;
+  for (char c : token) {
+    if (!IsDigit(c)) return false;
+  }
+  return true;
+}
+
+bool IsDistrictCode(std::string_view t) {
+  if (t.size() == 5 && t[2] == '-') {
+    return IsLetter(t[0]) && IsLetter(t[1]) && IsDigit(t[3]) && IsDigit(t[4]);
+  }
+  return t.size() == 4 && IsLetter(t[0]) && IsLetter(t[1]) && IsDigit(t[2]) && IsDigit(t[3]);
+}
+
+bool IsTwoLetters(std::string_view t) { return t.size() == 2 && IsLetter(t[0]) && IsLetter(t[1]); }
+
+bool IsPrintableAscii(std::string_view text) {
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u > 0x7E) return false;
+  }
+  return true;
+}
+
+}  // namespace tarvimek::cabrillo

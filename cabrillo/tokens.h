@@ -1,0 +1,60 @@
+// Splitting contact lines into tokens and telling what kind of thing a token is.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tarvimek::cabrillo {
+
+// The tokens of one line, kept as views into it: no allocation per line.
+struct Tokens {
+  static constexpr std::size_t kCapacity = 48;
+  std::string_view items[kCapacity];
+  std::size_t count = 0;
+  bool overflow = false;  // the line held more than kCapacity tokens
+};
+
+// Splits `text` at every run of blanks and tabs into `tokens`, replacing what they held.
+void SplitTokens(std::string_view text, Tokens& tokens);
+
+// The text after "QSO:" or "X-QSO:" (any letter case, blanks and tabs allowed ahead of it)
+// when `line` is a contact line; `isXQso` tells which. Nothing for any other line.
+bool ContactLineBody(std::string_view line, std::string_view& body, bool& isXQso);
+
+// True when `a` and `b` are the same apart from the case of ASCII letters.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
+// A callsign as loggers write them: ASCII letters and digits with optional "/" parts
+// ("DL1ABC/P", "VE3/DL1ABC", "W1AW/QRP"), where one part has a letter ahead of its last
+// digit and only letters after it ("4X1VF", "9A1A", "GB70RS"). Reports ("5NN"),
+// serials, zones, field-day classes ("10A") and district codes ("MA01") never are.
+bool IsCallLike(std::string_view token);
+
+// A Maidenhead locator of 2, 4, 6 or 8 characters, letters in any case ("FN42", "fn42ab").
+bool IsGridSquare(std::string_view token);
+
+// A call-like token that is also a 6-character locator ("GB70RS"): it could be either.
+bool IsGridShapedCall(std::string_view token);
+
+// A token that could stand where the worked call stands although it is not call-like
+// (a mistyped call): ASCII letters, digits and "/", with a letter and a digit.
+bool IsPlausibleCall(std::string_view token);
+
+// A signal report: "59", "599", "5NN" and the like (readability 1-5, then strength and
+// tone 1-9 or "N").
+bool IsReport(std::string_view token);
+
+// Decimal digits only, 1 to 9 of them.
+bool IsNumber(std::string_view token);
+
+// A Russian district code: two letters and two digits, with or without a "-" between
+// ("MA01", "MA-01", "ma01").
+bool IsDistrictCode(std::string_view token);
+
+// Two ASCII letters.
+bool IsTwoLetters(std::string_view token);
+
+// Every byte printable ASCII (0x20-0x7E), as ADIF's String type asks.
+bool IsPrintableAscii(std::string_view text);
+
+}  // namespace tarvimek::cabrillo

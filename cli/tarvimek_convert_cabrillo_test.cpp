@@ -1,0 +1,553 @@
+// Tests of tarvimek-convert --cabrillo as a program: its options, the names of its
+// documents, bad lines and exit statuses, several logs in one call, and the faults that must
+// leave an earlier document as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/run_convert.h"
+#include "linefiles/test_support.h"
+
+namespace tarvimek {
+namespace {
+
+using test_support::FolderListing;
+using test_support::ReadFileBytes;
+using test_support::TemporaryFolder;
+using test_support::WriteFileBytes;
+
+using Strings = std::vector<std::string>;
+using std::string_literals::operator""s;
+
+// ---- Logs and what their documents hold ----
+
+// Two readable contacts of the RDA contest, as a plain logger writes them.
+const std::string kContact1 = "QSO: 14012 CW 2019-08-17 1203 DL1ABC 599 0012 RA3XYZ 599 MO45";
+const std::string kContact2 = "QSO:  7080 PH 2019-08-17 1310 DL1ABC 59 0013 RW3DEF 59 SV12";
+// Contacts that cannot be read: a DG line with no --digital-mode, and a line that ends at
+// the sent exchange.
+const std::string kDigital = "QSO: 14074 DG 2019-08-17 1400 DL1ABC 599 0014 RA9ABC 599 TO01";
+const std::string kCut = "QSO: 21012 CW 2019-08-17 1410 DL1ABC 599";
+
+// A log with `contacts` from its fourth line on.
+std::string RdaLog(std::initializer_list<std::string> contacts = {kContact1, kContact2}) {
+  std::string log = "START-OF-LOG: 3.0\r\nCONTEST: RDAC\r\nCALLSIGN: DL1ABC\r\n";
+  for (const std::string& contact : contacts) log += contact + "\r\n";
+  return log + "END-OF-LOG:\r\n";
+}
+
+// The values of every field `name` in `document`, in order.
+Strings Values(std::string_view document, std::string_view name) {
+  Strings values;
+  const std::string tag = "<" + std::string(name) + ":";
+  for (auto at = document.find(tag); at != std::string_view::npos; at = document.find(tag, at)) {
+    at += tag.size();
+    const auto close = document.find('>', at);
+    if (close == std::string_view::npos) break;
+    const std::size_t length = std::stoul(std::string(document.substr(at, close - at)));
+    values.emplace_back(document.substr(close + 1, length));
+  }
+  return values;
+}
+
+std::size_t RecordCount(std::string_view document) {
+  std::size_t count = 0;
+  for (auto at = document.find("<EOR>"); at != std::string_view::npos;
+       at = document.find("<EOR>", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Returns `document`, and keeps a copy where TARVIMEK_KEEP_DOCUMENTS names a folder, for
+// a strict reader outside these tests to read again.
+std::string Kept(const std::string& document) {
+  const char* folder = std::getenv("TARVIMEK_KEEP_DOCUMENTS");
+  if (folder != nullptr && *folder != '\0') {
+    static int count = 0;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    WriteFileBytes(std::string(folder) + "/" + name + "." + std::to_string(++count) + ".adi",
+                   document);
+  }
+  return document;
+}
+
+std::string DocumentAt(const std::string& file) { return Kept(ReadFileBytes(file)); }
+
+const std::string kEarlierDocument = "earlier document\r\n";
+const std::string kUsageLine = "usage: tarvimek-convert [-o OUTPUT] LOGFILE\n";
+
+// The line that closes the report of a log with `count` bad lines.
+std::string NotWritten(const std::string& logFile, int count) {
+  return "tarvimek-convert: " + logFile + ": " + std::to_string(count) +
+         (count == 1 ? " contact line" : " contact lines") +
+         " could not be read; no document written (--skip-bad-lines writes the others)\n";
+}
+
+// ---- Command line ----
+
+struct UsageCase {
+  const char* name;
+  Strings args;
+  std::string problem;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class CabrilloUsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CabrilloUsageErrors, ExitTwoWithTheProblemAndTheUsage) {
+  const TemporaryFolder folder;
+  WriteFileBytes(folder / "a.log", RdaLog());
+  const Outcome outcome = RunConvert(GetParam().args, folder.path());
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
+            "tarvimek-convert: " + GetParam().problem + "\n");
+  EXPECT_NE(outcome.err.find(kUsageLine), std::string::npos) << outcome.err;
+  EXPECT_EQ(FolderListing(folder.path()), Strings{"a.log"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CabrilloUsageErrors,
+    ::testing::Values(
+        UsageCase{"NoLog", {"--cabrillo"}, "LOGFILE is missing"},
+        UsageCase{
+            "ContestWithoutCabrillo", {"--contest", "RDAC", "a.log"}, "--contest needs --cabrillo"},
+        UsageCase{"DigitalModeWithoutCabrillo",
+                  {"--digital-mode", "FT8", "a.log"},
+                  "--digital-mode needs --cabrillo"},
+        UsageCase{"SkipWithoutCabrillo",
+                  {"a.log", "--skip-bad-lines"},
+                  "--skip-bad-lines needs --cabrillo"},
+        UsageCase{"SeveralLogsWithoutCabrillo",
+                  {"a.log", "a.log"},
+                  "only one LOGFILE can be converted at a time"},
+        UsageCase{"UnknownContest",
+                  {"--cabrillo", "--contest", "NO-SUCH-TEST", "a.log"},
+                  "--contest NO-SUCH-TEST: no such contest is known"},
+        UsageCase{
+            "EmptyContest", {"--cabrillo", "--contest", "", "a.log"}, "--contest needs a NAME"},
+        UsageCase{
+            "ContestEndsTheLine", {"--cabrillo", "a.log", "--contest"}, "--contest needs a NAME"},
+        UsageCase{"NotADigitalMode",
+                  {"--cabrillo", "--digital-mode", "FT9", "a.log"},
+                  "--digital-mode FT9: not an ADIF digital mode or MODE/SUBMODE"},
+        UsageCase{"NotASubmodeOfTheMode",
+                  {"--cabrillo", "--digital-mode", "MFSK/PSK31", "a.log"},
+                  "--digital-mode MFSK/PSK31: not an ADIF digital mode or MODE/SUBMODE"},
+        UsageCase{"DigitalModeEndsTheLine",
+                  {"--cabrillo", "a.log", "--digital-mode"},
+                  "--digital-mode needs a MODE"},
+        UsageCase{"FlagWithAValue", {"--cabrillo=yes", "a.log"}, "--cabrillo takes no value"},
+        UsageCase{"StandardInputAmongOthers",
+                  {"--cabrillo", "a.log", "-"},
+                  "- (standard input) can only be converted on its own"},
+        UsageCase{"SeveralLogsIntoAFile",
+                  {"--cabrillo", "-o", "x.adi", "a.log", "a.log"},
+                  "with several LOGFILEs, OUTPUT must be an existing folder"},
+        UsageCase{"SeveralLogsToStandardOutput",
+                  {"--cabrillo", "-o", "-", "a.log", "a.log"},
+                  "with several LOGFILEs, OUTPUT must be an existing folder"}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST(CabrilloCommandLine, AnUnknownContestIsAnsweredWithTheKnownOnes) {
+  const Outcome outcome = RunConvert({"--cabrillo", "--contest", "NO-SUCH-TEST", "a.log"});
+  EXPECT_EQ(outcome.exitCode, 2);
+  const auto start = outcome.err.find("\nknown contests: ");
+  const auto end = outcome.err.find(kUsageLine);
+  ASSERT_NE(start, std::string::npos) << outcome.err;
+  ASSERT_NE(end, std::string::npos) << outcome.err;
+  const std::string known = outcome.err.substr(start, end - start);
+  for (const char* name : {" RDAC", " CQ-WW", " ARRL-SS"}) {
+    EXPECT_NE(known.find(name), std::string::npos) << name << " in " << known;
+  }
+}
+
+TEST(CabrilloCommandLine, HelpNamesEveryOption) {
+  const Outcome outcome = RunConvert({"--help"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  for (const char* option : {"--cabrillo", "--contest NAME", "--digital-mode MODE[/SUBMODE]",
+                             "--skip-bad-lines", "LOGFILE..."}) {
+    EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
+  }
+}
+
+// ---- Where the documents go ----
+
+TEST(CabrilloOutput, BesideTheLogUnderItsNameQuietly) {
+  const TemporaryFolder folder;
+  ::mkdir((folder / "2019").c_str(), 0755);
+  WriteFileBytes(folder / "2019/DL1ABC.log", RdaLog());
+  const Outcome outcome = RunConvert({"--cabrillo", "2019/DL1ABC.log"}, folder.path());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(FolderListing(folder.path()), (Strings{"2019/", "2019/DL1ABC.adi", "2019/DL1ABC.log"}));
+  EXPECT_EQ(Values(DocumentAt(folder / "2019/DL1ABC.adi"), "CALL"), (Strings{"RA3XYZ", "RW3DEF"}));
+}
+
+TEST(CabrilloOutput, OutputOptionNamesTheDocumentOfOneLog) {
+  const TemporaryFolder folder;
+  WriteFileBytes(folder / "DL1ABC.log", RdaLog());
+  WriteFileBytes(folder / "mine.adi", kEarlierDocument);
+  const Outcome outcome = RunConvert({"--cabrillo", "-o", "mine.adi", "DL1ABC.log"}, folder.path());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(FolderListing(folder.path()), (Strings{"DL1ABC.log", "mine.adi"}));
+  EXPECT_EQ(RecordCount(DocumentAt(folder / "mine.adi")), 2u);
+}
+
+TEST(CabrilloOutput, StandardInputGoesToStandardOutput) {
+  const TemporaryFolder folder;
+  const std::string log = RdaLog();
+  Invocation run;
+  run.args = {"--cabrillo", "-"};
+  run.workingFolder = folder.path();
+  run.stdinBytes = &log;
+  const Outcome outcome = RunConvert(run);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(Values(Kept(outcome.out), "CALL"), (Strings{"RA3XYZ", "RW3DEF"}));
+  EXPECT_EQ(FolderListing(folder.path()), Strings{});
+}
+
+TEST(CabrilloOutput, StandardInputIntoAFileAndALogToStandardOutput) {
+  const TemporaryFolder folder;
+  WriteFileBytes(folder / "DL1ABC.log", RdaLog());
+  Invocation run;
+  run.args = {"--cabrillo", "-o", "piped.adi", "-"};
+  run.workingFolder = folder.path();
+  run.stdinFile = folder / "DL1ABC.log";
+  EXPECT_EQ(RunConvert(run).exitCode, 0);
+  const Outcome toStdout = RunConvert({"--cabrillo", "-o", "-", "DL1ABC.log"}, folder.path());
+  EXPECT_EQ(toStdout.exitCode, 0);
+  EXPECT_EQ(toStdout.err, "");
+  EXPECT_EQ(DocumentAt(folder / "piped.adi"), Kept(toStdout.out));
+  EXPECT_EQ(FolderListing(folder.path()), (Strings{"DL1ABC.log", "piped.adi"}));
+}
+
+struct SelfCase {
+  const char* name;
+  Strings args;  // run in a folder holding the log K1IR.adi and a link to it, link.adi
+  std::string message;
+};
+
+void PrintTo(const SelfCase& c, std::ostream* os) { *os << c.name; }
+
+class CabrilloOwnOutput : public ::testing::TestWithParam<SelfCase> {};
+
+TEST_P(CabrilloOwnOutput, IsRefusedAndTheLogKept) {
+  const TemporaryFolder folder;
+  WriteFileBytes(folder / "K1IR.adi", RdaLog());
+  ASSERT_EQ(::symlink("K1IR.adi", (folder / "link.adi").c_str()), 0);
+  const Strings before = FolderListing(folder.path());
+  const Outcome outcome = RunConvert(GetParam().args, folder.path());
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.err, "tarvimek-convert: " + GetParam().message + "\n");
+  EXPECT_EQ(ReadFileBytes(folder / "K1IR.adi"), RdaLog());
+  EXPECT_EQ(FolderListing(folder.path()), before);
+  struct stat link {};
+  ASSERT_EQ(::lstat((folder / "link.adi").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CabrilloOwnOutput,
+    ::testing::Values(SelfCase{"ItsDefaultName",
+                               {"--cabrillo", "K1IR.adi"},
+                               "K1IR.adi: its document K1IR.adi would replace the log itself"},
+                      SelfCase{"OutputUnderAnotherName",
+                               {"--cabrillo", "-o", "./K1IR.adi", "K1IR.adi"},
+                               "K1IR.adi: its document ./K1IR.adi would replace the log itself"},
+                      SelfCase{"OutputThroughALink",
+                               {"--cabrillo", "-o", "link.adi", "K1IR.adi"},
+                               "K1IR.adi: its document link.adi would replace the log itself"}),
+    [](const ::testing::TestParamInfo<SelfCase>& info) { return info.param.name; });
+
+// ---- Bad lines ----
+
+TEST(CabrilloBadLines, AreListedAndNoDocumentIsWritten) {
+  const TemporaryFolder folder;
+  WriteFileBytes(folder / "DL1ABC.log", RdaLog({kContact1, kDigital, kContact2, kCut}));
+  WriteFileBytes(folder / "DL1ABC.adi", kEarlierDocument);
+  const Outcome outcome = RunConvert({"--cabrillo", "DL1ABC.log"}, folder.path());
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, "");
+  // Lines 5 and 7 of the log, each with what is wrong, then the log's verdict.
+  const auto line7 = outcome.err.find("\nDL1ABC.log:7: ");
+  ASSERT_NE(line7, std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err.substr(0, 14), "DL1ABC.log:5: ");
+  EXPECT_NE(outcome.err.substr(0, line7).find("--digital-mode"), std::string::npos);
+  EXPECT_EQ(outcome.err.substr(outcome.err.find('\n', line7 + 1) + 1), NotWritten("DL1ABC.log", 2));
+  EXPECT_EQ(ReadFileBytes(folder / "DL1ABC.adi"), kEarlierDocument);
+}
+
+TEST(CabrilloBadLines, SkippedWithTheOptionAndStillListed) {
+  const TemporaryFolder folder;
+  WriteFileBytes(folder / "DL1ABC.log", RdaLog({kContact1, kDigital, kContact2, kCut}));
+  const Outcome skipped =
+      RunConvert({"--cabrillo", "--skip-bad-lines", "DL1ABC.log"}, folder.path());
+  const Outcome refused = RunConvert({"--cabrillo", "-o", "-", "DL1ABC.log"}, folder.path());
+  EXPECT_EQ(skipped.exitCode, 0);
+  EXPECT_EQ(skipped.out, "");
+  // The same listing as without the option, less the verdict.
+  EXPECT_EQ(skipped.err + NotWritten("DL1ABC.log", 2), refused.err);
+  EXPECT_EQ(refused.out, "");
+  // Records are the contact lines less the reported ones.
+  const std::string document = DocumentAt(folder / "DL1ABC.adi");
+  EXPECT_EQ(RecordCount(document), 2u);
+  EXPECT_EQ(Values(document, "CALL"), (Strings{"RA3XYZ", "RW3DEF"}));
+}
+
+TEST(CabrilloBadLines, StandardInputIsNamedDash) {
+  const std::string log = RdaLog({kCut});
+  Invocation run;
+  run.args = {"--cabrillo", "-"};
+  run.stdinBytes = &log;
+  const Outcome outcome = RunConvert(run);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err.substr(0, 5), "-:4: ");
+  EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), NotWritten("-", 1));
+}
+
+// ---- Several logs in one call ----
+
+TEST(CabrilloSeveralLogs, EachConvertedOnItsOwnAndAFailureKeepsItsEarlierDocument) {
+  const TemporaryFolder folder;
+  ::mkdir((folder / "sub").c_str(), 0755);
+  WriteFileBytes(folder / "a.log", RdaLog({kContact1}));
+  WriteFileBytes(folder / "b.log", RdaLog({kContact1, kCut}));
+  WriteFileBytes(folder / "sub/c.cbr", RdaLog({kContact2}));
+  WriteFileBytes(folder / "b.adi", kEarlierDocument);
+  const Outcome outcome =
+      RunConvert({"--cabrillo", "a.log", "missing.log", "b.log", "sub/c.cbr"}, folder.path());
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
+            "tarvimek-convert: missing.log: Cannot open file missing.log\n");
+  EXPECT_EQ(outcome.err.substr(outcome.err.rfind('\n', outcome.err.size() - 2) + 1),
+            NotWritten("b.log", 1));
+  EXPECT_EQ(Values(DocumentAt(folder / "a.adi"), "CALL"), Strings{"RA3XYZ"});
+  EXPECT_EQ(Values(DocumentAt(folder / "sub/c.adi"), "CALL"), Strings{"RW3DEF"});
+  EXPECT_EQ(ReadFileBytes(folder / "b.adi"), kEarlierDocument);
+  EXPECT_EQ(FolderListing(folder.path()),
+            (Strings{"a.adi", "a.log", "b.adi", "b.log", "sub/", "sub/c.adi", "sub/c.cbr"}));
+}
+
+TEST(CabrilloSeveralLogs, IntoTheFolderThatOutputNames) {
+  const TemporaryFolder folder;
+  ::mkdir((folder / "in").c_str(), 0755);
+  ::mkdir((folder / "out").c_str(), 0755);
+  WriteFileBytes(folder / "in/a.log", RdaLog({kContact1}));
+  WriteFileBytes(folder / "b", RdaLog({kContact2}));
+  const Outcome outcome = RunConvert({"--cabrillo", "-o", "out", "in/a.log", "b"}, folder.path());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(Values(DocumentAt(folder / "out/a.adi"), "CALL"), Strings{"RA3XYZ"});
+  EXPECT_EQ(Values(DocumentAt(folder / "out/b.adi"), "CALL"), Strings{"RW3DEF"});
+  EXPECT_EQ(FolderListing(folder.path()),
+            (Strings{"b", "in/", "in/a.log", "out/", "out/a.adi", "out/b.adi"}));
+}
+
+TEST(CabrilloSeveralLogs, TheLaterOfTwoWithOneDocumentIsRefused) {
+  const TemporaryFolder folder;
+  ::mkdir((folder / "sub").c_str(), 0755);
+  WriteFileBytes(folder / "a.log", RdaLog({kContact1}));
+  WriteFileBytes(folder / "a.txt", RdaLog({kContact2}));
+  const Outcome outcome =
+      RunConvert({"--cabrillo", "a.log", "a.txt", "sub/../a.log"}, folder.path());
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.err,
+            "tarvimek-convert: a.txt: its document a.adi is that of a.log already; not written\n"
+            "tarvimek-convert: sub/../a.log: its document sub/../a.adi is that of a.log already;"
+            " not written\n");
+  EXPECT_EQ(Values(DocumentAt(folder / "a.adi"), "CALL"), Strings{"RA3XYZ"});
+}
+
+TEST(CabrilloSeveralLogs, ManySmallLogsInOneCall) {
+  const TemporaryFolder folder;
+  Strings args = {"--cabrillo", "--skip-bad-lines"};
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "log" + std::to_string(i) + ".log";
+    WriteFileBytes(folder / name, i % 2 ? RdaLog({kContact1, kCut}) : RdaLog());
+    args.push_back(name);
+  }
+  const Outcome outcome = RunConvert(args, folder.path());
+  EXPECT_EQ(outcome.exitCode, 0);
+  std::size_t reported = 0;
+  for (auto at = outcome.err.find(".log:5: "); at != std::string::npos;
+       at = outcome.err.find(".log:5: ", at + 1)) {
+    ++reported;
+  }
+  EXPECT_EQ(reported, 150u);
+  std::size_t records = 0;
+  for (int i = 0; i < 300; ++i) {
+    records += RecordCount(ReadFileBytes(folder / ("log" + std::to_string(i) + ".adi")));
+  }
+  EXPECT_EQ(records, 450u);
+}
+
+// ---- Faults: the log's name and the error, status 1, the earlier document intact ----
+
+struct FaultCase {
+  const char* name;
+  // Prepares the folder, which holds "a.log" and an earlier "a.adi"; returns the run.
+  std::function<Invocation(const TemporaryFolder&)> prepare;
+  std::string message;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class CabrilloFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(CabrilloFaults, NameTheLogAndLoseNothing) {
+  const TemporaryFolder folder;
+  WriteFileBytes(folder / "a.log", RdaLog());
+  WriteFileBytes(folder / "a.adi", kEarlierDocument);
+  Invocation run = GetParam().prepare(folder);
+  run.workingFolder = folder.path();
+  const Strings before = FolderListing(folder.path());
+  const Outcome outcome = RunConvert(run);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.err, "tarvimek-convert: " + GetParam().message + "\n");
+  EXPECT_EQ(FolderListing(folder.path()), before);
+  EXPECT_EQ(ReadFileBytes(folder / "a.adi"), kEarlierDocument);
+}
+
+Invocation Args(Strings args) {
+  Invocation run;
+  run.args = std::move(args);
+  return run;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CabrilloFaults,
+    ::testing::Values(FaultCase{"LogMissing",
+                                [](const TemporaryFolder&) {
+                                  return Args({"--cabrillo", "b.log"});
+                                },
+                                "b.log: Cannot open file b.log"},
+                      FaultCase{"LogIsAFolder",
+                                [](const TemporaryFolder& f) {
+                                  ::mkdir((f / "b.log").c_str(), 0755);
+                                  return Args({"--cabrillo", "b.log"});
+                                },
+                                "b.log: Cannot open file b.log"},
+                      FaultCase{"FolderInPlaceOfTheDocument",
+                                [](const TemporaryFolder& f) {
+                                  WriteFileBytes(f / "b.log", RdaLog());
+                                  ::mkdir((f / "b.adi").c_str(), 0755);
+                                  return Args({"--cabrillo", "b.log"});
+                                },
+                                "b.log: Cannot create file b.adi"},
+                      FaultCase{"WriteFailsMidway",
+                                [](const TemporaryFolder& f) {
+                                  std::string log = "START-OF-LOG: 3.0\r\nCONTEST: RDAC\r\n";
+                                  for (int i = 0; i < 200; ++i) log += kContact1 + "\r\n";
+                                  WriteFileBytes(f / "a.log", log);  // a document of over 8 kB
+                                  Invocation run = Args({"--cabrillo", "a.log"});
+                                  run.fileSizeLimit = 8192;
+                                  return run;
+                                },
+                                "a.log: Stream write error"},
+                      FaultCase{"FullStandardOutput",
+                                [](const TemporaryFolder&) {
+                                  Invocation run = Args({"--cabrillo", "-o", "-", "a.log"});
+                                  run.stdoutFile = "/dev/full";
+                                  return run;
+                                },
+                                "a.log: Stream write error"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// ---- What the records hold, for logs of several loggers and contests ----
+
+struct LayoutCase {
+  const char* name;
+  Strings options;
+  std::string log;
+  // Field name -> its value in each record, in order.
+  std::map<std::string, Strings> fields;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class CabrilloLayouts : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(CabrilloLayouts, GiveTheRecordsTheirFields) {
+  const TemporaryFolder folder;
+  WriteFileBytes(folder / "contest.log", GetParam().log);
+  Strings args = {"--cabrillo"};
+  args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+  args.push_back("contest.log");
+  const Outcome outcome = RunConvert(args, folder.path());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.err, "");
+  const std::string document = DocumentAt(folder / "contest.adi");
+  for (const auto& [name, values] : GetParam().fields) {
+    EXPECT_EQ(Values(document, name), values) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CabrilloLayouts,
+    ::testing::Values(
+        LayoutCase{"RdaContest",
+                   {},
+                   RdaLog(),
+                   {{"CALL", {"RA3XYZ", "RW3DEF"}},
+                    {"STATION_CALLSIGN", {"DL1ABC", "DL1ABC"}},
+                    {"BAND", {"20m", "40m"}},
+                    {"MODE", {"CW", "SSB"}},
+                    {"QSO_DATE", {"20190817", "20190817"}},
+                    {"TIME_ON", {"1203", "1310"}},
+                    {"RDA", {"MO45", "SV12"}},
+                    {"CNTY", {"MO-45", "SV-12"}},
+                    {"STATE", {"MO", "SV"}},
+                    {"CONTEST_ID", {"RDAC", "RDAC"}}}},
+        LayoutCase{"CqWwWithTabsAndATransmitter",
+                   {},
+                   "START-OF-LOG: 3.0\nCONTEST: CQ-WW-SSB\nCALLSIGN: K1IR\n"
+                   "QSO: 28450.5\tPH\t2017-10-28\t0000\tK1IR\t59\t05\tDL1ABC\t59\t14\t0\n"
+                   "QSO:  3799 PH 2017-10-28 0001 K1IR 59 05 JA1XYZ 59 25 1\nEND-OF-LOG:\n",
+                   {{"CALL", {"DL1ABC", "JA1XYZ"}},
+                    {"BAND", {"10m", "80m"}},
+                    {"FREQ", {"28.4505", "3.799"}},
+                    {"MODE", {"SSB", "SSB"}}}},
+        LayoutCase{"VhfBandDesignatorsAndGrids",
+                   {},
+                   "START-OF-LOG: 3.0\r\nCONTEST: ARRL-VHF-JUN\r\nCALLSIGN: K1ABC\r\n"
+                   "QSO: 144 PH 2019-06-08 1800 K1ABC FN42 W1XYZ FN31\r\n"
+                   "QSO: 10G CW 2019-06-08 1900 K1ABC FN42 W1XYZ FN31\r\nEND-OF-LOG:\r\n",
+                   {{"CALL", {"W1XYZ", "W1XYZ"}}, {"BAND", {"2m", "3cm"}}, {"FREQ", {}}}},
+        LayoutCase{"DigitalLinesWithAMode",
+                   {"--digital-mode", "MFSK/FT4"},
+                   RdaLog({kDigital}),
+                   {{"CALL", {"RA9ABC"}}, {"MODE", {"MFSK"}}, {"SUBMODE", {"FT4"}}}},
+        LayoutCase{"ContestFromTheCommandLine",
+                   {"--contest", "RDAC"},
+                   "START-OF-LOG: 3.0\r\nCALLSIGN: UA9ABC\r\n"
+                   "QSO:  7080 PH 2019-08-17 1310 UA9ABC 59 SV12 RW3DEF 59 MO45\r\n"
+                   "END-OF-LOG:\r\n",
+                   {{"CALL", {"RW3DEF"}}, {"MY_STATE", {"SV"}}, {"STATE", {"MO"}}}},
+        LayoutCase{"UnclaimedContacts",
+                   {},
+                   RdaLog({kContact1, "X-" + kContact2}),
+                   {{"CALL", {"RA3XYZ", "RW3DEF"}}, {"APP_TARVIMEK_XQSO", {"Y"}}}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tarvimek
