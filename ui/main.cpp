@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
 
   TForm1 form;
   Form1 = &form;
+  // The message boxes have no parent window; they carry the window's icon too.
+  QApplication::setWindowIcon(form.windowIcon());
   form.show();
   const int status = QApplication::exec();
   Form1 = nullptr;

@@ -29,6 +29,16 @@ constexpr QPoint kLabelPlace(40, 16);
 const char kCaption[] = "Tarvimek";
 const char kReminder[] = "Не забываем делать копию основного лога!!!";
 
+// The application icon in every size built into the program.
+QIcon ProgramIcon() {
+  QIcon icon;
+  const QDir sizes(QStringLiteral(":/icons/hicolor"));
+  for (const QString& size : sizes.entryList(QDir::Dirs)) {
+    icon.addFile(sizes.filePath(size + QStringLiteral("/apps/tarvimek.png")));
+  }
+  return icon;
+}
+
 QString ProgramFileTitle() {
   const QByteArray programFile = QFile::encodeName(QCoreApplication::applicationFilePath());
   return QString::fromStdString(tarvimek::ApplicationTitle(programFile.toStdString()));
@@ -40,7 +50,7 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), applicationTitle_(ProgramFileTitle()), commands_(*this) {
   setObjectName("Form1");
   setWindowTitle(QString::fromUtf8(kCaption));
-  setWindowIcon(QIcon::fromTheme("tarvimek"));
+  setWindowIcon(ProgramIcon());
   move(kOuterPlace);
   resize(kOuterSize);
 

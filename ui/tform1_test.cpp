@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -131,6 +133,27 @@ TEST_F(TForm1Test, TheFormHasItsCaptionPlaceAndOuterSize) {
   EXPECT_EQ(form.frameGeometry(), QRect(230, 287, 322, 96));               // no frame offscreen
   EXPECT_EQ(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));  // sizeable
   EXPECT_EQ(form.windowState(), Qt::WindowNoState);
+}
+
+TEST_F(TForm1Test, TheWindowCarriesTheBuiltInIconInEverySize) {
+  AnsweredForm form;
+  const QIcon icon = form.windowIcon();
+  std::vector<int> sizes;
+  for (const QSize& size : icon.availableSizes()) {
+    EXPECT_EQ(size.width(), size.height());
+    sizes.push_back(size.width());
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<int>{16, 22, 24, 32, 48, 64, 128, 256}));
+  EXPECT_TRUE(icon.name().isEmpty()) << "not looked up in the icon theme";
+  // The picture is the one drawn in data/tarvimek.svg: a white log sheet with a red
+  // signal on a blue rounded square.
+  const QImage picture = icon.pixmap(256, 256).toImage();
+  ASSERT_EQ(picture.size(), QSize(256, 256));
+  EXPECT_EQ(picture.pixelColor(2, 2).alpha(), 0);                     // outside the corner
+  EXPECT_EQ(picture.pixelColor(20, 128), QColor(0x1d, 0x4f, 0x7c));   // the square
+  EXPECT_EQ(picture.pixelColor(110, 160), QColor(0xff, 0xff, 0xff));  // the sheet
+  EXPECT_EQ(picture.pixelColor(96, 184), QColor(0xe8, 0x42, 0x3b));   // the signal
 }
 
 TEST_F(TForm1Test, TheLabelIsARedReminderAt40By16BelowTheMenu) {
