@@ -1,13 +1,27 @@
 // tarvimek: the window program; shows the main window and runs until it is closed.
 #include <QApplication>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ui/tform1.h"
+
+#ifdef TARVIMEK_CHECK_DISPLAY
+#include "ui/display_check.h"
+#endif
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
   // A file-size limit must end in "Stream write error", not in a killed process.
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef TARVIMEK_CHECK_DISPLAY
+  // Qt aborts when it finds no display to connect to; say why in one line instead.
+  if (const std::optional<std::string> message = tarvimek::NoDisplayMessage(
+          [](const char* name) { return std::getenv(name); }, tarvimek::XServerAnswers)) {
+    std::fprintf(stderr, "%s\n", message->c_str());
+    return 1;
+  }
 #endif
   // The program reads no command line, Qt's own options included: Qt is handed the
   // program's name alone.
