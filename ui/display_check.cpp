@@ -26,13 +26,12 @@ std::optional<std::string> NoDisplayMessage(const EnvironmentLookup& environment
          kHowToRunWithoutScreen;
 }
 
-bool XServerAnswers(const std::string& display) {
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  // xcb_connect never returns null: a failed connection is an object in an error state,
-  // and it must be freed all the same.
-  const bool answered = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return answered;
-}
+XServerConnection::XServerConnection(const std::string& display)
+    // xcb_connect never returns null: a failed connection is an object in an error state,
+    // and it must be freed all the same.
+    : connection_(xcb_connect(display.c_str(), nullptr)),
+      open_(xcb_connection_has_error(connection_) == 0) {}
+
+XServerConnection::~XServerConnection() { xcb_disconnect(connection_); }
 
 }  // namespace tarvimek

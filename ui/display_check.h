@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+struct xcb_connection_t;
+
 namespace tarvimek {
 
 // The value of an environment variable, or null when it is not set.
@@ -21,8 +23,23 @@ using XServerProbe = std::function<bool(const std::string& display)>;
 std::optional<std::string> NoDisplayMessage(const EnvironmentLookup& environment,
                                             const XServerProbe& answers);
 
-// Connects to the X server named by `display` and disconnects at once; true when the
-// connection was made.
-bool XServerAnswers(const std::string& display);
+// A connection to the X server named by a DISPLAY value, made to learn whether the
+// server answers. Keep it until the toolkit has made its own connection: an X server
+// started for one program (xvfb-run) resets when its last client leaves, and a toolkit
+// connecting during that reset fails.
+class XServerConnection {
+ public:
+  explicit XServerConnection(const std::string& display);
+  XServerConnection(const XServerConnection&) = delete;
+  XServerConnection& operator=(const XServerConnection&) = delete;
+  ~XServerConnection();
+
+  // Whether the server took the connection.
+  bool IsOpen() const { return open_; }
+
+ private:
+  xcb_connection_t* connection_;
+  bool open_;
+};
 
 }  // namespace tarvimek

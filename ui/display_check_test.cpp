@@ -71,10 +71,10 @@ TEST(NoDisplayMessage, AsksTheXServerOnlyWhenNothingElseDecides) {
   }
 }
 
-TEST(XServerAnswers, IsFalseForADisplayWithNoServer) {
+TEST(XServerConnection, IsNotOpenForADisplayWithNoServer) {
   // No X server listens on a display number this high, nor on a malformed name.
-  EXPECT_FALSE(XServerAnswers(":65000"));
-  EXPECT_FALSE(XServerAnswers("not a display"));
+  EXPECT_FALSE(XServerConnection(":65000").IsOpen());
+  EXPECT_FALSE(XServerConnection("not a display").IsOpen());
 }
 
 }  // namespace

@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
 #endif
 #ifdef TARVIMEK_CHECK_DISPLAY
   // Qt aborts when it finds no display to connect to; say why in one line instead.
+  std::optional<tarvimek::XServerConnection> probe;
   if (const std::optional<std::string> message = tarvimek::NoDisplayMessage(
-          [](const char* name) { return std::getenv(name); }, tarvimek::XServerAnswers)) {
+          [](const char* name) { return std::getenv(name); },
+          [&probe](const std::string& display) { return probe.emplace(display).IsOpen(); })) {
     std::fprintf(stderr, "%s\n", message->c_str());
     return 1;
   }
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
   int qtArgc = 1;
   QApplication application(qtArgc, qtArgv);
+#ifdef TARVIMEK_CHECK_DISPLAY
+  probe.reset();  // Qt holds a connection of its own now
+#endif
   QApplication::setApplicationVersion(QStringLiteral(TARVIMEK_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("tarvimek"));
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The window program without a display: one line on standard error that says so and how
-# to start it in a virtual X server, nothing on standard output, exit code 1. The same
-# for an X display that cannot be opened. With Qt's platform chosen it trusts Qt: on the
-# offscreen platform it starts and runs until it is stopped.
+# The window program's check for a display. Without one: one line on standard error that
+# says so and how to start it in a virtual X server, nothing on standard output, exit code
+# 1; the same for an X display that cannot be opened. With Qt's platform chosen it trusts
+# Qt: on the offscreen platform it starts and runs until it is stopped. And in a fresh X
+# server whose only client it is (as under xvfb-run) it starts every time: the check's
+# connection must not end before Qt's begins, or the server resets under Qt.
 #
 # usage: tarvimek_no_display_test.sh PROGRAM
 set -uo pipefail
@@ -42,6 +44,24 @@ expect "an X display with no server" \
   timeout 3 "$program" >"$work/out" 2>"$work/err")
 status=$?
 [ "$status" -eq 124 ] || fail "on the offscreen platform it ended with $status: $(cat "$work/err")"
+
+command -v Xvfb >/dev/null || fail "Xvfb is missing (scripts/install-deps.sh installs it)"
+for start in 1 2 3 4 5; do
+  rm -f "$work/display"
+  timeout 30 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" \
+    2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 150); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  (cd "$work" && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$(head -n1 "$work/display")" \
+    timeout 3 "$program" >"$work/out" 2>"$work/err")
+  status=$?
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  [ "$status" -eq 124 ] || fail "start $start in a fresh X server ended with $status: $(cat "$work/err")"
+done
 
 [ "$failed" -eq 0 ] && echo PASS
 exit "$failed"
