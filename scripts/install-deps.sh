@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev
+  qt6-base-dev libxcb1-dev
   xvfb xdotool x11-utils
   clang-14 libclang-rt-14-dev valgrind
   dpkg-dev file desktop-file-utils appstream lintian man-db zip

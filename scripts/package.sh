@@ -74,6 +74,9 @@ if [ "$gui" = ON ]; then
     ./usr/share/icons/hicolor/scalable/apps/tarvimek.svg
     ./usr/share/metainfo/org.tarvimek.tarvimek.metainfo.xml
   )
+  for size in 16 22 24 32 48 64 128 256; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/tarvimek.png")
+  done
 fi
 for path in "${expected[@]}"; do
   awk '{print $NF}' "$work/contents" | grep -qxF "$path" || fail "the package lacks $path"
@@ -99,6 +102,13 @@ for page in "$work"/tree/usr/share/man/man1/*.gz; do
 done
 
 if [ "$gui" = ON ]; then
+  echo "== icons"
+  # Each PNG is as large as the folder it sits in says.
+  for png in "$work"/tree/usr/share/icons/hicolor/*x*/apps/tarvimek.png; do
+    size=$(basename "$(dirname "$(dirname "$png")")")
+    file "$png" | grep -q "PNG image data, ${size/x/ x }," || fail "$png is not a $size PNG: $(file -b "$png")"
+  done
+
   echo "== desktop entry and AppStream metadata"
   desktop-file-validate "$work/tree/usr/share/applications/tarvimek.desktop"
   appstreamcli validate --no-net "$work/tree/usr/share/metainfo/org.tarvimek.tarvimek.metainfo.xml"

@@ -5,8 +5,10 @@
 #
 # Starts Xvfb on a display it picks itself, starts PROGRAM in a folder of its own, opens
 # TESTDATA/window.log (copied into another folder) through the File menu and the file
-# dialog, runs "Огонь", and checks while the completion message is up that U.adi sits
-# beside the log and equals TESTDATA/window.adi byte for byte, and that the window's
+# dialog, then opens a named pipe in a third folder that holds a U.adi of its own (the
+# dialog takes it, the program loads nothing from it), runs "Огонь", and checks while the
+# completion message is up that U.adi sits beside the log and equals TESTDATA/window.adi
+# byte for byte, that the third folder's U.adi is untouched, and that the window's
 # caption is the last line index. Then it dismisses the message and expects the program
 # to end with exit code 0; started again, File, Exit ends it with 0 too. Everything it
 # starts is killed after SECONDS (default 90).
@@ -60,6 +62,12 @@ logs="$work/my logs"
 mkdir -p "$logs" "$work/start"
 cp "$testdata/window.log" "$logs/contest.log"
 log="$logs/contest.log"
+# Another folder with a document of its own and something the dialog takes but no log.
+other="$work/other folder"
+mkdir -p "$other"
+printf 'the other folder'"'"'s own document\r\n' >"$other/U.adi"
+cp "$other/U.adi" "$work/other-U.adi"
+mkfifo "$other/pipe.log"
 
 cd "$work/start"
 timeout "$limit" "$program" >"$work/program.log" 2>&1 &
@@ -89,21 +97,28 @@ keys_to_window() {
   done
 }
 
-# File, Open: the dialog comes up.
-for attempt in 1 2 3; do
-  keys_to_window alt+f o
-  wait_for 5 visible Open && break
-  xdotool key Escape Escape
-done
-visible Open || fail "File, Open did not bring up the file dialog"
+# open_path PATH: File, Open, then PATH typed in place of the offered name and confirmed.
+# The pause lets the dialog's name completion show, which is what a person sees before
+# pressing Enter.
+open_path() {
+  local attempt
+  for attempt in 1 2 3; do
+    keys_to_window alt+f o
+    wait_for 5 visible Open && break
+    xdotool key Escape Escape
+  done
+  visible Open || fail "File, Open did not bring up the file dialog"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  sleep 1
+  xdotool key Return
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Open\$' >/dev/null 2>&1" ||
+    fail "the file dialog did not close after $1"
+}
 
-# Type the log's path and confirm it. The pause lets the dialog's name completion show,
-# which is what a person sees before pressing Enter.
-xdotool type --delay 20 "$log"
-sleep 1
-xdotool key Return
-wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Open\$' >/dev/null 2>&1" ||
-  fail "the file dialog did not close"
+open_path "$log"
+# An Open that loads nothing, in another folder: "Огонь" still writes beside the log.
+open_path "$other/pipe.log"
 
 # "Огонь", right of "File" on the menu bar: the completion message comes up, captioned
 # with the program's title.
@@ -121,6 +136,7 @@ caption=$(xdotool getwindowname "$window")
 [ -f "$logs/U.adi" ] || fail "no U.adi beside the log"
 cmp "$logs/U.adi" "$testdata/window.adi" || fail "U.adi differs from window.adi"
 [ ! -e "$work/start/U.adi" ] || fail "U.adi was written in the start folder"
+cmp "$other/U.adi" "$work/other-U.adi" || fail "the other folder's U.adi was overwritten"
 
 # Enter dismisses the message; the window closes and the program ends.
 timeout 5 xdotool windowfocus --sync "$(named "$title")" || true

@@ -29,6 +29,16 @@ constexpr QPoint kLabelPlace(40, 16);
 const char kCaption[] = "Tarvimek";
 const char kReminder[] = "Не забываем делать копию основного лога!!!";
 
+// The application icon in every size built into the program.
+QIcon ProgramIcon() {
+  QIcon icon;
+  const QDir sizes(QStringLiteral(":/icons/hicolor"));
+  for (const QString& size : sizes.entryList(QDir::Dirs)) {
+    icon.addFile(sizes.filePath(size + QStringLiteral("/apps/tarvimek.png")));
+  }
+  return icon;
+}
+
 QString ProgramFileTitle() {
   const QByteArray programFile = QFile::encodeName(QCoreApplication::applicationFilePath());
   return QString::fromStdString(tarvimek::ApplicationTitle(programFile.toStdString()));
@@ -40,7 +50,7 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), applicationTitle_(ProgramFileTitle()), commands_(*this) {
   setObjectName("Form1");
   setWindowTitle(QString::fromUtf8(kCaption));
-  setWindowIcon(QIcon::fromTheme("tarvimek"));
+  setWindowIcon(ProgramIcon());
   move(kOuterPlace);
   resize(kOuterSize);
 
@@ -85,11 +95,12 @@ TForm1::TForm1(QWidget* parent)
   connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
   connect(N3, &QAction::triggered, this, &TForm1::N3Click);
 
-  // Qt's own dialog everywhere: it returns typed names of files that do not exist, as
-  // the Open command expects, and behaves the same on every desktop.
+  // Qt's own dialog everywhere, so it behaves the same on every desktop. It takes existing
+  // files only: a mistyped name gets the dialog's own notice and the dialog stays open.
+  // It leaves the current folder alone; the Open command moves it with a loaded log.
   OpenDialog1 = new QFileDialog(this);
   OpenDialog1->setObjectName("OpenDialog1");
-  OpenDialog1->setFileMode(QFileDialog::AnyFile);
+  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
 }
@@ -140,9 +151,9 @@ std::optional<std::string> TForm1::RunOpenDialog() {
   return QFile::encodeName(fileName_).toStdString();
 }
 
-void TForm1::MakeFolderOfPathCurrent(const std::string& path) {
+bool TForm1::MakeFolderOfPathCurrent(const std::string& path) {
   const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(path)));
-  QDir::setCurrent(file.absolutePath());
+  return QDir::setCurrent(file.absolutePath());
 }
 
 bool TForm1::IsExistingFile(const std::string& path) {

@@ -52,7 +52,7 @@ class TForm1 : public QMainWindow, private tarvimek::CommandWindow {
 
  private:
   std::optional<std::string> RunOpenDialog() override;
-  void MakeFolderOfPathCurrent(const std::string& path) override;
+  bool MakeFolderOfPathCurrent(const std::string& path) override;
   bool IsExistingFile(const std::string& path) override;
   void SetCaption(const std::string& caption) override;
   void ShowFireCommand() override;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -133,6 +135,27 @@ TEST_F(TForm1Test, TheFormHasItsCaptionPlaceAndOuterSize) {
   EXPECT_EQ(form.windowState(), Qt::WindowNoState);
 }
 
+TEST_F(TForm1Test, TheWindowCarriesTheBuiltInIconInEverySize) {
+  AnsweredForm form;
+  const QIcon icon = form.windowIcon();
+  std::vector<int> sizes;
+  for (const QSize& size : icon.availableSizes()) {
+    EXPECT_EQ(size.width(), size.height());
+    sizes.push_back(size.width());
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<int>{16, 22, 24, 32, 48, 64, 128, 256}));
+  EXPECT_TRUE(icon.name().isEmpty()) << "not looked up in the icon theme";
+  // The picture is the one drawn in data/tarvimek.svg: a white log sheet with a red
+  // signal on a blue rounded square.
+  const QImage picture = icon.pixmap(256, 256).toImage();
+  ASSERT_EQ(picture.size(), QSize(256, 256));
+  EXPECT_EQ(picture.pixelColor(2, 2).alpha(), 0);                     // outside the corner
+  EXPECT_EQ(picture.pixelColor(20, 128), QColor(0x1d, 0x4f, 0x7c));   // the square
+  EXPECT_EQ(picture.pixelColor(110, 160), QColor(0xff, 0xff, 0xff));  // the sheet
+  EXPECT_EQ(picture.pixelColor(96, 184), QColor(0xe8, 0x42, 0x3b));   // the signal
+}
+
 TEST_F(TForm1Test, TheLabelIsARedReminderAt40By16BelowTheMenu) {
   AnsweredForm form;
   form.show();
@@ -192,12 +215,12 @@ TEST_F(TForm1Test, TheMenuHoldsFileWithOpenAndExitThenTheHiddenFireCommand) {
   }
 }
 
-TEST_F(TForm1Test, TheOpenDialogKeepsQtDefaultsForOneFileThatNeedNotExist) {
+TEST_F(TForm1Test, TheOpenDialogKeepsQtDefaultsForOneExistingFile) {
   AnsweredForm form;
   const QFileDialog* dialog = form.OpenDialog1;
   EXPECT_EQ(dialog->objectName(), "OpenDialog1");
   EXPECT_EQ(dialog->parentWidget(), &form);
-  EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
   EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
   EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
   EXPECT_EQ(dialog->windowTitle(), "Open");  // none of ours: Qt's standard title
@@ -238,6 +261,27 @@ TEST_F(TForm1Test, AFolderOrAMissingFileLeavesTheFireCommandHidden) {
   EXPECT_FALSE(form.N3->isVisible());
   EXPECT_TRUE(form.boxes.empty());
   EXPECT_EQ(form.Commands().SourceLines(), nullptr);
+  EXPECT_NE(fs::current_path(), folder_);
+}
+
+// The log is read from its folder; an Open in another folder that loads nothing leaves
+// the folder where "Огонь" writes as it was.
+TEST_F(TForm1Test, AnOpenThatLoadsNothingElsewhereLeavesUAdiBesideTheLog) {
+  AnsweredForm form;
+  form.show();
+  const fs::path other = folder_ / "other";
+  fs::create_directories(other / "sub");
+  std::ofstream(other / "U.adi", std::ios::binary) << "B's own\r\n";
+  form.dialogAnswers = {LogPath(), QString::fromStdString((other / "missing.log").string()),
+                        QString::fromStdString((other / "sub").string())};
+  form.Open1->trigger();
+  form.Open1->trigger();
+  form.Open1->trigger();
+  EXPECT_EQ(fs::current_path(), folder_);
+  form.N3->trigger();
+  EXPECT_EQ(ReadFile(folder_ / "U.adi"), kDocument);
+  EXPECT_EQ(ReadFile(other / "U.adi"), "B's own\r\n");
+  EXPECT_FALSE(fs::exists(other / "sub" / "U.adi"));
 }
 
 TEST_F(TForm1Test, FireWritesTheDocumentShowsTheMessageAndCloses) {
@@ -332,6 +376,49 @@ TEST_F(TForm1Test, TheRealDialogAndErrorBoxRunModally) {
                                                     std::to_string(QMessageBox::Critical)}));
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// The real dialog answers a name that does not exist with its own notice and stays open;
+// the current folder stays until a log has loaded.
+TEST_F(TForm1Test, TheRealDialogRefusesAMissingNameAndStaysOpen) {
+  TForm1 form;
+  form.show();
+  const fs::path start = fs::current_path();
+  const QString missing = QString::fromStdString((folder_ / "missing.log").string());
+  std::vector<std::string> seen;
+  std::function<void()> answer = [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (dialog != nullptr && seen.empty()) {
+      seen.push_back("dialog");
+      dialog->selectFile(missing);
+      QTimer::singleShot(0, answer);
+      QMetaObject::invokeMethod(dialog, "accept");  // returns once the notice is gone
+      seen.push_back(dialog->isVisible() ? "still open" : "closed");
+    } else if (box != nullptr) {
+      seen.push_back(box->parentWidget() == form.OpenDialog1 &&
+                             box->text().contains(QStringLiteral("missing.log"))
+                         ? "notice"
+                         : "other box: " + box->text().toStdString());
+      QTimer::singleShot(10, answer);
+      box->reject();
+    } else if (dialog != nullptr && seen.back() == "still open") {
+      seen.push_back("dialog again");
+      dialog->selectFile(LogPath());
+      QMetaObject::invokeMethod(dialog, "accept");
+    } else {
+      QTimer::singleShot(10, answer);  // not up yet
+    }
+  };
+  QTimer::singleShot(0, answer);
+  form.Open1->trigger();
+  // The first answer waits in accept() while the notice is up, and finds the dialog still
+  // open once the notice is gone.
+  EXPECT_EQ(seen, (std::vector<std::string>{"dialog", "notice", "still open", "dialog again"}));
+  EXPECT_TRUE(form.N3->isVisible());
+  EXPECT_EQ(fs::current_path(), folder_);
+  EXPECT_NE(start, folder_);
 }
 
 }  // namespace

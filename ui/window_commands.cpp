@@ -16,13 +16,15 @@ WindowCommands::WindowCommands(CommandWindow& window, std::chrono::milliseconds 
 void WindowCommands::Open1Click() {
   const std::optional<std::string> path = window_.RunOpenDialog();
   if (!path) return;
-  window_.MakeFolderOfPathCurrent(*path);
   if (!window_.IsExistingFile(*path)) return;
 
   // Loaded aside and kept only on success: a failed Open must not leave an empty log
   // behind that "Огонь" would turn into a header-only "U.adi".
   LineList loaded;
   LoadLines(loaded, *path);
+  // The folder changes with the log and never without it: "Огонь" saves "U.adi" in the
+  // current folder, which must stay the folder of the log that is loaded.
+  if (!window_.MakeFolderOfPathCurrent(*path)) throw CannotOpenFile(*path);
   sourceLines_ = std::move(loaded);
 
   window_.ShowFireCommand();

@@ -26,14 +26,17 @@ class CommandWindow {
  public:
   virtual ~CommandWindow() = default;
 
-  // Runs the modal file-open dialog. Returns the full path the user confirmed, which need
-  // not exist, or nothing when the user cancelled. The dialog offers the path confirmed
-  // last as its starting file name; a cancelled run leaves that as it was.
+  // Runs the modal file-open dialog. Returns the full path the user confirmed, or nothing
+  // when the user cancelled. The dialog asks for an existing file and answers a missing
+  // name itself, but the confirmed path may still be gone, or be no regular file, by the
+  // time the commands look. The dialog offers the path confirmed last as its starting
+  // file name; a cancelled run leaves that as it was. It never changes the current
+  // folder: the commands decide that.
   virtual std::optional<std::string> RunOpenDialog() = 0;
 
-  // Makes the folder that holds `path` the process's current folder, as a file dialog
-  // that changes folders does. A folder that cannot be entered is left alone silently.
-  virtual void MakeFolderOfPathCurrent(const std::string& path) = 0;
+  // Makes the folder that holds `path` the process's current folder. Returns false, with
+  // the current folder unchanged, when that folder cannot be entered.
+  virtual bool MakeFolderOfPathCurrent(const std::string& path) = 0;
 
   // True only when `path` names an existing regular file (a link to one counts); false
   // for a missing path, a folder and anything else that is not a regular file.
@@ -74,15 +77,18 @@ class WindowCommands {
   explicit WindowCommands(CommandWindow& window,
                           std::chrono::milliseconds captionInterval = DefaultCaptionInterval);
 
-  // Open: runs the dialog; when a path is confirmed its folder becomes current; when the
-  // path names an existing file, loads it into a new list that becomes SourceLines only
-  // once the load has succeeded (a failed load keeps the earlier log and leaves the
-  // window as it was), then shows "Огонь". Throws what LoadLines throws.
+  // Open: runs the dialog; when the confirmed path names an existing file, loads it into
+  // a new list, makes the file's folder current and only then makes the list SourceLines
+  // and shows "Огонь". An Open that loads nothing (cancelled, a missing path, a folder, a
+  // failed load) changes neither SourceLines nor the current folder, so "U.adi" always
+  // goes beside the log it comes from. Throws what LoadLines throws, and "Cannot open
+  // file PATH" when the loaded file's folder cannot be entered.
   void Open1Click();
 
   // "Огонь": converts SourceLines with the caption showing each line index (see
   // ProgressCaption), keeps the result as AdifLines, saves it as "U.adi" in the current
-  // folder, releases both lists, shows the completion message and closes the window.
+  // folder (the folder of the log, see Open1Click), releases both lists, shows the
+  // completion message and closes the window.
   // On a failure SourceLines stays, so the command can run again. Does nothing when no
   // log has been loaded (the menu item is hidden then). Throws what RunConversion and
   // SaveLines throw.

@@ -26,6 +26,7 @@ class FakeWindow : public CommandWindow {
  public:
   std::vector<std::optional<std::string>> dialogAnswers;
   std::set<std::string> claimedFiles;  // reported as existing files whatever is there
+  bool refuseFolders = false;          // no folder can be entered
   std::int64_t failCaptionOnce = -1;   // SetCaption of this index throws, once
 
   std::vector<std::string> calls;  // every call, in order
@@ -42,9 +43,12 @@ class FakeWindow : public CommandWindow {
     dialogAnswers.erase(dialogAnswers.begin());
     return answer;
   }
-  void MakeFolderOfPathCurrent(const std::string& path) override {
+  bool MakeFolderOfPathCurrent(const std::string& path) override {
     calls.push_back("folder " + path);
-    fs::current_path(fs::path(path).parent_path());
+    if (refuseFolders) return false;
+    std::error_code error;
+    fs::current_path(fs::path(path).parent_path(), error);
+    return !error;
   }
   bool IsExistingFile(const std::string& path) override {
     calls.push_back("exists " + path);
@@ -156,7 +160,7 @@ TEST_F(WindowCommandsTest, AGoodOpenLoadsTheLinesAndShowsTheFireCommand) {
   EXPECT_EQ(LinesOf(commands_.SourceLines()), (std::vector<std::string>{kContact1, "END-OF-LOG:"}));
   EXPECT_TRUE(commands_.FireCommandVisible());
   EXPECT_EQ(window_.calls,
-            (std::vector<std::string>{"dialog", "folder " + path, "exists " + path, "fire"}));
+            (std::vector<std::string>{"dialog", "exists " + path, "folder " + path, "fire"}));
   EXPECT_EQ(fs::current_path(), logs_);
 }
 
@@ -180,19 +184,17 @@ TEST_F(WindowCommandsTest, CancelChangesNothingBeforeOrAfterAGoodOpen) {
   EXPECT_TRUE(commands_.FireCommandVisible());
 }
 
-TEST_F(WindowCommandsTest, AFolderOrAMissingFileShowsNothingButEntersItsFolder) {
+TEST_F(WindowCommandsTest, AFolderOrAMissingFileShowsNothingAndStaysInTheFolder) {
   fs::create_directories(logs_ / "sub" / "folder");
   const std::vector<std::string> paths = {(logs_ / "sub" / "folder").string(),
                                           (logs_ / "sub" / "missing.log").string()};
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    fs::current_path(start_);
     window_.calls.clear();
     window_.dialogAnswers = {path};
     Open();
-    EXPECT_EQ(window_.calls,
-              (std::vector<std::string>{"dialog", "folder " + path, "exists " + path}));
-    EXPECT_EQ(fs::current_path(), logs_ / "sub");
+    EXPECT_EQ(window_.calls, (std::vector<std::string>{"dialog", "exists " + path}));
+    EXPECT_EQ(fs::current_path(), start_);
     EXPECT_EQ(commands_.SourceLines(), nullptr);
     EXPECT_FALSE(commands_.FireCommandVisible());
     EXPECT_TRUE(window_.errors.empty());
@@ -217,6 +219,7 @@ TEST_F(WindowCommandsTest, AFailedFirstLoadShowsTheErrorAndKeepsTheFireCommandHi
   EXPECT_EQ(commands_.SourceLines(), nullptr);
   EXPECT_FALSE(commands_.FireCommandVisible());
   EXPECT_FALSE(window_.fireShown);
+  EXPECT_EQ(fs::current_path(), start_);
 }
 
 TEST_F(WindowCommandsTest, AFailedLoadAfterAGoodOneKeepsTheEarlierLog) {
@@ -229,6 +232,7 @@ TEST_F(WindowCommandsTest, AFailedLoadAfterAGoodOneKeepsTheEarlierLog) {
   EXPECT_EQ(window_.errors, (std::vector<std::string>{"Cannot open file " + bad + "."}));
   EXPECT_EQ(LinesOf(commands_.SourceLines()), (std::vector<std::string>{kContact1}));
   EXPECT_TRUE(commands_.FireCommandVisible());
+  EXPECT_EQ(fs::current_path(), logs_);
 
   // "Огонь" then converts the earlier log, not an empty one.
   Fire();
@@ -244,6 +248,84 @@ TEST_F(WindowCommandsTest, TheSecondOfTwoOpensReplacesTheFirst) {
   EXPECT_TRUE(commands_.FireCommandVisible());
   Fire();
   EXPECT_EQ(ReadFile(logs_ / "U.adi"), kHeaderOnly + kRecord2);
+}
+
+// Log A is loaded from folder A; an Open in folder B then loads nothing. "Огонь" must still
+// write A's document beside A and leave B's own "U.adi" alone.
+TEST_F(WindowCommandsTest, AnOpenThatLoadsNothingElsewhereKeepsUAdiBesideTheLoadedLog) {
+  const fs::path other = fs::path(temporary_.path()) / "other";
+  struct Case {
+    std::string name;
+    std::optional<std::string> answer;  // what the dialog confirms in B
+    bool claimed;                       // reported as a file, but gone when loaded
+    std::vector<std::string> errors;
+  };
+  const std::vector<Case> cases = {
+      {"cancelled", std::nullopt, false, {}},
+      {"missing name", (other / "missing.log").string(), false, {}},
+      {"folder", (other / "sub").string(), false, {}},
+      {"vanished file",
+       (other / "vanished.log").string(),
+       true,
+       {"Cannot open file " + (other / "vanished.log").string() + "."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(other);
+    fs::create_directories(other / "sub");
+    WriteFile(other / "U.adi", "B's own document\r\n");
+    fs::remove(logs_ / "U.adi");
+    fs::current_path(start_);
+    FakeWindow window;
+    WindowCommands commands(window, std::chrono::milliseconds(0));
+    if (c.claimed) window.claimedFiles = {*c.answer};
+    window.dialogAnswers = {Log("a.log", kContact1 + "\n"), c.answer};
+
+    RunHandler(window, [&] { commands.Open1Click(); });
+    RunHandler(window, [&] { commands.Open1Click(); });
+    EXPECT_EQ(window.errors, c.errors);
+    EXPECT_EQ(fs::current_path(), logs_);
+    EXPECT_EQ(LinesOf(commands.SourceLines()), (std::vector<std::string>{kContact1}));
+
+    RunHandler(window, [&] { commands.N3Click(); });
+    EXPECT_EQ(ReadFile(logs_ / "U.adi"), kHeaderOnly + kRecord1);
+    EXPECT_EQ(ReadFile(other / "U.adi"), "B's own document\r\n");
+    EXPECT_FALSE(fs::exists(other / "sub" / "U.adi"));
+    EXPECT_EQ(window.messages, (std::vector<std::string>{std::string(CompletionMessage)}));
+    EXPECT_TRUE(window.closed);
+  }
+}
+
+// A good Open in another folder moves both the log and the place of "U.adi".
+TEST_F(WindowCommandsTest, AGoodOpenInAnotherFolderMovesUAdiThere) {
+  const fs::path other = fs::path(temporary_.path()) / "other";
+  fs::create_directories(other);
+  WriteFile(other / "b.log", kContact2 + "\n");
+  window_.dialogAnswers = {Log("a.log", kContact1 + "\n"), (other / "b.log").string()};
+  Open();
+  Open();
+  EXPECT_EQ(fs::current_path(), other);
+  Fire();
+  EXPECT_EQ(ReadFile(other / "U.adi"), kHeaderOnly + kRecord2);
+  EXPECT_FALSE(fs::exists(logs_ / "U.adi"));
+}
+
+// Should the loaded file's folder refuse to be entered, the log is not taken: "Огонь"
+// would otherwise write it into the folder of the log before.
+TEST_F(WindowCommandsTest, AFolderThatCannotBeEnteredFailsTheOpenAndKeepsTheEarlierLog) {
+  const std::string first = Log("a.log", kContact1 + "\n");
+  const std::string second = Log("b.log", kContact2 + "\n");
+  window_.dialogAnswers = {first, second};
+  Open();
+  window_.refuseFolders = true;
+  window_.calls.clear();
+  Open();
+  EXPECT_EQ(window_.calls,
+            (std::vector<std::string>{"dialog", "exists " + second, "folder " + second, "error"}));
+  EXPECT_EQ(window_.errors, (std::vector<std::string>{"Cannot open file " + second + "."}));
+  EXPECT_EQ(LinesOf(commands_.SourceLines()), (std::vector<std::string>{kContact1}));
+  EXPECT_EQ(fs::current_path(), logs_);
+  EXPECT_TRUE(commands_.FireCommandVisible());
 }
 
 TEST_F(WindowCommandsTest, FireWritesUAdiInTheLogsFolderThenReportsAndCloses) {

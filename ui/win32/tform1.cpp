@@ -137,17 +137,20 @@ std::optional<std::string> TForm1::RunOpenDialog() {
   dialog.hwndOwner = handle_;
   dialog.lpstrFile = path;
   dialog.nMaxFile = kPathBuffer;
-  // No filter, no title, no starting folder; the folder of the confirmed path becomes
-  // current (no OFN_NOCHANGEDIR); a typed name need not exist.
-  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  // No filter, no title, no starting folder. A typed name must exist: the dialog answers
+  // a missing one itself and stays open. The dialog must not change the current folder
+  // (OFN_NOCHANGEDIR): the Open command moves it only once the log has loaded.
+  dialog.Flags =
+      OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
   if (!::GetOpenFileNameW(&dialog)) return std::nullopt;
   openDialog1FileName_ = path;
   return Utf8FromWide(openDialog1FileName_);
 }
 
-void TForm1::MakeFolderOfPathCurrent(const std::string& path) {
+bool TForm1::MakeFolderOfPathCurrent(const std::string& path) {
+  // A bare name is in the current folder already.
   const std::wstring folder = FolderOf(WideFromUtf8(path));
-  if (!folder.empty()) ::SetCurrentDirectoryW(folder.c_str());
+  return folder.empty() || ::SetCurrentDirectoryW(folder.c_str()) != 0;
 }
 
 bool TForm1::IsExistingFile(const std::string& path) {

@@ -258,9 +258,11 @@ TEST_F(TForm1Test, FileTestAndFolderChangeTakeUtf8Paths) {
 
   wchar_t previous[MAX_PATH + 1];
   ::GetCurrentDirectoryW(MAX_PATH + 1, previous);
-  window.MakeFolderOfPathCurrent(file);
+  EXPECT_TRUE(window.MakeFolderOfPathCurrent(file));
   EXPECT_TRUE(window.IsExistingFile("contest.log")) << "the log's folder is current";
-  window.MakeFolderOfPathCurrent(folder + "\\missing\\deeper.log");  // left alone silently
+  EXPECT_FALSE(window.MakeFolderOfPathCurrent(folder + "\\missing\\deeper.log"));
+  EXPECT_TRUE(window.IsExistingFile("contest.log")) << "a folder not entered changes nothing";
+  EXPECT_TRUE(window.MakeFolderOfPathCurrent("contest.log")) << "a bare name: already there";
   EXPECT_TRUE(window.IsExistingFile("contest.log"));
   ::SetCurrentDirectoryW(previous);
 
