@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the Windows zip from a finished Windows build: tarvimek.exe, tarvimek-convert.exe
-# and README.txt (CR LF line ends) at the top of tarvimek-VERSION-win32.zip.
+# Makes the Windows zip from a finished Windows build: tarvimek.exe, tarvimek-convert.exe,
+# README.txt and LICENSE.txt (CR LF line ends) at the top of tarvimek-VERSION-win32.zip.
 #
 #   bash scripts/package-windows.sh WINDOWS_BUILD_FOLDER [OUTPUT_FOLDER]
 #
@@ -42,6 +42,7 @@ cp "$converter" "$stage/tarvimek-convert.exe"
   printf '\xef\xbb\xbf'
   sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' packaging/windows/README.txt
 } >"$stage/README.txt"
+sed -e 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 
 mkdir -p "$out"
 zip="$out/tarvimek-$version-win32.zip"
@@ -53,25 +54,27 @@ mtime=$(TZ=UTC git log -1 --format=%cd --date=format-local:'%Y-%m-%d %H:%M:%S' 2
 (
   cd "$stage"
   export TZ=UTC
-  touch -d "$mtime" tarvimek.exe tarvimek-convert.exe README.txt
-  zip -q -X -9 "$zip" tarvimek.exe tarvimek-convert.exe README.txt
+  touch -d "$mtime" tarvimek.exe tarvimek-convert.exe README.txt LICENSE.txt
+  zip -q -X -9 "$zip" tarvimek.exe tarvimek-convert.exe README.txt LICENSE.txt
 )
 
-# What went in is exactly the three files, and the text has only CR LF line ends.
+# What went in is exactly the four files, and the texts have only CR LF line ends.
 listing=$(cmake -E tar tf "$zip")
-[ "$listing" = $'tarvimek.exe\ntarvimek-convert.exe\nREADME.txt' ] ||
+[ "$listing" = $'tarvimek.exe\ntarvimek-convert.exe\nREADME.txt\nLICENSE.txt' ] ||
   fail "unexpected zip contents: $listing"
 check=$(mktemp -d -p "$stage")
 (cd "$check" && cmake -E tar xf "$zip")
-for f in tarvimek.exe tarvimek-convert.exe README.txt; do
+for f in tarvimek.exe tarvimek-convert.exe README.txt LICENSE.txt; do
   cmp "$stage/$f" "$check/$f" || fail "$f changed in the zip"
 done
-readme="$check/README.txt"
-lf=$(tr -cd '\n' <"$readme" | wc -c)
-cr=$(tr -cd '\r' <"$readme" | wc -c)
-crlf=$(grep -c $'\r$' "$readme" || true)
-last=$(tail -c 1 "$readme" | od -An -tx1 | tr -d ' ')
-if [ "$lf" -eq 0 ] || [ "$cr" -ne "$lf" ] || [ "$crlf" -ne "$lf" ] || [ "$last" != 0a ]; then
-  fail "README.txt has line ends other than CR LF"
-fi
+for text in README.txt LICENSE.txt; do
+  file="$check/$text"
+  lf=$(tr -cd '\n' <"$file" | wc -c)
+  cr=$(tr -cd '\r' <"$file" | wc -c)
+  crlf=$(grep -c $'\r$' "$file" || true)
+  last=$(tail -c 1 "$file" | od -An -tx1 | tr -d ' ')
+  if [ "$lf" -eq 0 ] || [ "$cr" -ne "$lf" ] || [ "$crlf" -ne "$lf" ] || [ "$last" != 0a ]; then
+    fail "$text has line ends other than CR LF"
+  fi
+done
 echo "package-windows: $zip, $(stat -c %s "$zip") bytes"
