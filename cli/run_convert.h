@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -113,6 +115,33 @@ inline Outcome RunConvert(const std::vector<std::string>& args,
   run.args = args;
   run.workingFolder = workingFolder;
   return RunConvert(run);
+}
+
+// The first line of the usage, which a wrong command line prints after its problem.
+inline const std::string kUsageLine = "usage: tarvimek-convert [-o OUTPUT] LOGFILE\n";
+
+// A wrong command line: its name in the test list, its arguments, the problem it gives.
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string problem;
+};
+
+inline void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+// Runs `usage.args` in a folder that holds only "a.log" with the bytes `log`, and expects
+// exit status 2, nothing on standard output, "tarvimek-convert: PROBLEM" and then the
+// usage on standard error, and the folder as it was.
+inline void ExpectUsageError(const UsageCase& usage, const std::string& log) {
+  const test_support::TemporaryFolder folder;
+  test_support::WriteFileBytes(folder / "a.log", log);
+  const Outcome outcome = RunConvert(usage.args, folder.path());
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
+            "tarvimek-convert: " + usage.problem + "\n");
+  EXPECT_NE(outcome.err.find(kUsageLine), std::string::npos) << outcome.err;
+  EXPECT_EQ(test_support::FolderListing(folder.path()), std::vector<std::string>{"a.log"});
 }
 
 }  // namespace tarvimek

@@ -87,7 +87,6 @@ std::string Kept(const std::string& document) {
 std::string DocumentAt(const std::string& file) { return Kept(ReadFileBytes(file)); }
 
 const std::string kEarlierDocument = "earlier document\r\n";
-const std::string kUsageLine = "usage: tarvimek-convert [-o OUTPUT] LOGFILE\n";
 
 // The line that closes the report of a log with `count` bad lines.
 std::string NotWritten(const std::string& logFile, int count) {
@@ -98,26 +97,10 @@ std::string NotWritten(const std::string& logFile, int count) {
 
 // ---- Command line ----
 
-struct UsageCase {
-  const char* name;
-  Strings args;
-  std::string problem;
-};
-
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
-
 class CabrilloUsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(CabrilloUsageErrors, ExitTwoWithTheProblemAndTheUsage) {
-  const TemporaryFolder folder;
-  WriteFileBytes(folder / "a.log", RdaLog());
-  const Outcome outcome = RunConvert(GetParam().args, folder.path());
-  EXPECT_EQ(outcome.exitCode, 2);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
-            "tarvimek-convert: " + GetParam().problem + "\n");
-  EXPECT_NE(outcome.err.find(kUsageLine), std::string::npos) << outcome.err;
-  EXPECT_EQ(FolderListing(folder.path()), Strings{"a.log"});
+  ExpectUsageError(GetParam(), RdaLog());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -106,31 +106,14 @@ std::u16string Widen(std::string_view utf8) {
   return units;
 }
 
-const std::string kUsageLine = "usage: tarvimek-convert [-o OUTPUT] LOGFILE\n";
 const std::string kEarlierDocument = "earlier document\r\n";
 
 // ---- Command line ----
 
-struct UsageCase {
-  const char* name;
-  Strings args;
-  std::string problem;
-};
-
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
-
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrors, ExitTwoWithTheProblemAndTheUsageOnStandardError) {
-  const TemporaryFolder folder;
-  WriteFileBytes(folder / "a.log", Log());
-  const Outcome outcome = RunConvert(GetParam().args, folder.path());
-  EXPECT_EQ(outcome.exitCode, 2);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1),
-            "tarvimek-convert: " + GetParam().problem + "\n");
-  EXPECT_NE(outcome.err.find(kUsageLine), std::string::npos) << outcome.err;
-  EXPECT_EQ(FolderListing(folder.path()), Strings{"a.log"});
+  ExpectUsageError(GetParam(), Log());
 }
 
 INSTANTIATE_TEST_SUITE_P(
