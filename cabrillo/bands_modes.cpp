@@ -246,6 +246,20 @@ bool IsDigitalMode(std::string_view mode) {
   return false;
 }
 
+std::vector<std::string> DigitalModeNames() {
+  std::vector<std::string> names;
+  for (const DigitalMode& known : kDigitalModes) {
+    names.emplace_back(known.mode);
+    std::string_view rest = known.submodes;
+    while (!rest.empty()) {
+      const std::size_t bar = rest.find('|');
+      names.push_back(std::string(known.mode) + "/" + std::string(rest.substr(0, bar)));
+      rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    }
+  }
+  return names;
+}
+
 AdifMode SplitDigitalMode(std::string_view digitalMode, char* buffer) {
   const std::size_t size = std::min<std::size_t>(digitalMode.size(), 64);
   for (std::size_t i = 0; i < size; ++i) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "cabrillo/cabrillo_log.h"
 
@@ -100,6 +102,17 @@ TEST(IsDigitalMode, ModesAndSubmodes) {
   EXPECT_FALSE(IsDigitalMode("SSB"));
   EXPECT_FALSE(IsDigitalMode("CW"));
   EXPECT_FALSE(IsDigitalMode(""));
+}
+
+TEST(DigitalModeNames, EachAcceptedAndNamedOnce) {
+  const std::vector<std::string> names = DigitalModeNames();
+  const std::set<std::string> distinct(names.begin(), names.end());
+  EXPECT_EQ(distinct.size(), names.size());
+  for (const std::string& name : names) EXPECT_TRUE(IsDigitalMode(name)) << name;
+  EXPECT_EQ(distinct.count("FT8"), 1u);
+  EXPECT_EQ(distinct.count("MFSK/FT4"), 1u);
+  EXPECT_EQ(distinct.count("OLIVIA/OLIVIA 8/250"), 1u);
+  EXPECT_EQ(distinct.count("FT4"), 0u);
 }
 
 TEST(SplitDigitalMode, UpperCaseModeAndSubmode) {

@@ -23,11 +23,12 @@ constexpr std::size_t kMaxRegion = Tokens::kCapacity - kFixedTokens;
 using PositionMask = std::uint64_t;
 static_assert(kMaxRegion <= 64);
 
-// What the header says, as views into the log's lines.
+// What the header says.
 struct Header {
-  std::string_view contest;
-  std::string_view operatorCall;  // when OPERATORS: names exactly one call
-  std::string_view gridSquare;    // a valid locator from GRID-LOCATOR:
+  std::string contest;
+  std::string stationCall;
+  std::string operatorCall;  // when OPERATORS: names exactly one call
+  std::string gridSquare;    // a valid locator from GRID-LOCATOR:
 };
 
 std::string_view Trim(std::string_view text) {
@@ -46,6 +47,8 @@ void ReadHeaderLine(std::string_view line, Header& header) {
   const std::string_view value = Trim(line.substr(colon + 1));
   if (EqualIgnoringCase(tag, "CONTEST")) {
     header.contest = value;
+  } else if (EqualIgnoringCase(tag, "CALLSIGN")) {
+    header.stationCall = value;
   } else if (EqualIgnoringCase(tag, "GRID-LOCATOR")) {
     header.gridSquare = IsGridSquare(value) ? value : std::string_view();
   } else if (EqualIgnoringCase(tag, "OPERATORS")) {
@@ -244,7 +247,7 @@ std::string_view RegionOf(std::string_view district, char* out) {
 
 class LogReader {
  public:
-  LogReader(const LineList& lines, const ReadOptions& options, const Header& header,
+  LogReader(const LineSource& lines, const ReadOptions& options, const Header& header,
             const Layout& layout)
       : lines_(lines), header_(header), layout_(layout), locator_(layout) {
     digitalMode_ = SplitDigitalMode(options.digitalMode, digitalModeBuffer_);
@@ -377,10 +380,12 @@ class LogReader {
   const LogHabits& Habits() {
     if (!habitsLearnt_) {
       Tokens tokens;
-      for (LineList::Index i = 0; i < lines_.LineCount(); ++i) {
+      const std::unique_ptr<LineWalk> walk = lines_.Walk();
+      std::string_view line;
+      while (walk->Next(line)) {
         std::string_view body;
         bool isXQso = false;
-        if (!ContactLineBody(lines_.LineAt(i), body, isXQso)) continue;
+        if (!ContactLineBody(line, body, isXQso)) continue;
         SplitTokens(body, tokens);
         if (tokens.overflow || tokens.count <= kFixedTokens) continue;
         const std::span<const std::string_view> region(tokens.items + kFixedTokens,
@@ -392,7 +397,7 @@ class LogReader {
     return habits_;
   }
 
-  const LineList& lines_;
+  const LineSource& lines_;
   const Header& header_;
   const Layout& layout_;
   CallLocator locator_;
@@ -412,44 +417,60 @@ class LogReader {
 
 }  // namespace
 
-LogConversion ConvertLog(const LineList& logLines, const ReadOptions& options) {
-  const LineList::Index lineCount = logLines.LineCount();
-  LogConversion conversion;
+LogSummary ConvertLog(const LineSource& log, const ReadOptions& options, LineSink& document,
+                      const BadLineCallback& onBadLine) {
+  LogSummary summary;
+  const std::unique_ptr<LineWalk> walk = log.Walk();
+  std::string_view line;
+  std::string_view body;
+  bool isXQso = false;
+  std::int64_t lineNumber = 0;
+  const auto nextLine = [&] { return walk->Next(line) && (++lineNumber, true); };
 
+  // The header ends where the contacts start.
   Header header;
-  for (LineList::Index i = 0; i < lineCount; ++i) {
-    const std::string_view line = logLines.LineAt(i);
-    std::string_view body;
-    bool isXQso = false;
-    if (ContactLineBody(line, body, isXQso)) {
-      ++conversion.contactLines;
-    } else {
-      ReadHeaderLine(line, header);
-    }
+  bool contact = false;
+  while (!contact && nextLine()) {
+    contact = ContactLineBody(line, body, isXQso);
+    if (!contact) ReadHeaderLine(line, header);
   }
   const Layout* found = FindLayout(options.contest.empty() ? header.contest : options.contest);
   const Layout& layout = found != nullptr ? *found : GenericLayout();
+  summary.contest = found != nullptr ? std::string(found->name) : header.contest;
+  summary.stationCall = header.stationCall;
 
-  conversion.document.AppendLine("Tarvimek: the contacts of a Cabrillo log");
-  conversion.document.AppendLine("<ADIF_VER:5>3.1.4 <PROGRAMID:8>tarvimek <PROGRAMVERSION:" +
-                                 std::to_string(std::string_view(TARVIMEK_VERSION).size()) +
-                                 ">" TARVIMEK_VERSION);
-  conversion.document.AppendLine("<EOH>");
+  const std::string version = "<ADIF_VER:5>3.1.4 <PROGRAMID:8>tarvimek <PROGRAMVERSION:" +
+                              std::to_string(std::string_view(TARVIMEK_VERSION).size()) +
+                              ">" TARVIMEK_VERSION;
+  const std::string_view documentHeader[] = {"Tarvimek: the contacts of a Cabrillo log", version,
+                                             "<EOH>"};
+  document.AppendLines(documentHeader);
 
-  LogReader reader(logLines, options, header, layout);
+  LogReader reader(log, options, header, layout);
   RecordWriter writer;
-  for (LineList::Index i = 0; i < lineCount; ++i) {
-    std::string_view body;
-    bool isXQso = false;
-    if (!ContactLineBody(logLines.LineAt(i), body, isXQso)) continue;
+  for (; contact; contact = nextLine()) {
+    if (!ContactLineBody(line, body, isXQso)) continue;
+    ++summary.contactLines;
     std::string problem = reader.ReadContact(body, isXQso, writer);
     if (problem.empty()) {
-      conversion.document.AppendLine(writer.Finish());
-      ++conversion.records;
+      const std::string_view record = writer.Finish();
+      document.AppendLines({&record, 1});
+      ++summary.records;
     } else {
-      conversion.badLines.push_back({i + 1, std::move(problem)});
+      ++summary.badLines;
+      if (onBadLine) onBadLine({lineNumber, std::move(problem)});
     }
   }
+  return summary;
+}
+
+LogConversion ConvertLog(const LineList& logLines, const ReadOptions& options) {
+  LogConversion conversion;
+  const LogSummary summary =
+      ConvertLog(ListLines(logLines), options, conversion.document,
+                 [&conversion](const BadLine& bad) { conversion.badLines.push_back(bad); });
+  conversion.contactLines = summary.contactLines;
+  conversion.records = summary.records;
   return conversion;
 }
 

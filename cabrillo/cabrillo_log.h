@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,29 @@ struct BadLine {
   std::string message;          // what is wrong, e.g. "cannot tell the worked call among ..."
 };
 
+// What a reading found, beside the document.
+struct LogSummary {
+  std::int64_t contactLines = 0;  // QSO: and X-QSO: lines in the log
+  std::int64_t records = 0;       // contact lines that became records
+  std::int64_t badLines = 0;      // always contactLines - records
+  std::string contest;            // the contest read: the table's name for it, or the log's own
+  std::string stationCall;        // the log's CALLSIGN:, as it stands
+};
+
+using BadLineCallback = std::function<void(const BadLine& badLine)>;
+
+// Reads the lines of `log` as Cabrillo (the header tags ahead of the first contact line, and
+// the QSO:/X-QSO: contact lines) and writes the ADIF document of the contacts that could be
+// read into `document` as it goes: header, <EOH>, then one record a line. Each contact line
+// that cannot be read goes to `onBadLine` (which may be empty), in line order. `log` is
+// walked once, or twice for a log whose lines leave the worked call's place open; only a
+// few lines are held at a time. Never throws for any content of the log. Throws
+// std::bad_alloc and what `log`, `document` and `onBadLine` throw.
+// `options` must hold a contest for which IsKnownContest is true (or none) and a digital
+// mode for which IsDigitalMode is true (or none).
+LogSummary ConvertLog(const LineSource& log, const ReadOptions& options, LineSink& document,
+                      const BadLineCallback& onBadLine);
+
 struct LogConversion {
   LineList document;              // the ADIF document: header, <EOH>, then one record a line
   std::vector<BadLine> badLines;  // in line order
@@ -32,11 +56,7 @@ struct LogConversion {
   std::int64_t records = 0;       // always contactLines - badLines.size()
 };
 
-// Reads every line of `logLines` as Cabrillo (header tags and QSO:/X-QSO: contact lines) and
-// returns the ADIF document of the contacts that could be read, with the lines that could
-// not. Never throws for any content of the log. Throws std::bad_alloc.
-// `options` must hold a contest for which IsKnownContest is true (or none) and a digital
-// mode for which IsDigitalMode is true (or none).
+// ConvertLog above for a log held whole, with the whole document and every bad line.
 LogConversion ConvertLog(const LineList& logLines, const ReadOptions& options);
 
 // True when `name` (in any spelling the built-in contest table accepts) names a contest
@@ -50,5 +70,9 @@ std::vector<std::string_view> KnownContestNames();
 // True when `mode` is an ADIF digital mode, or MODE/SUBMODE with a submode ADIF lists
 // under that mode.
 bool IsDigitalMode(std::string_view mode);
+
+// Every value IsDigitalMode accepts in its upper-case spelling ("FT8", "MFSK/FT4", ...),
+// each mode followed by its submodes, in ADIF's order; for choosing one from a list.
+std::vector<std::string> DigitalModeNames();
 
 }  // namespace tarvimek::cabrillo

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -17,7 +20,7 @@
 #include "conversion/conversion_run.h"
 #include "linefiles/error.h"
 #include "linefiles/file_access.h"
-#include "linefiles/line_files.h"
+#include "linefiles/line_stream.h"
 
 namespace {
 
@@ -179,21 +182,26 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Arguments& args) {
   return std::nullopt;
 }
 
-tarvimek::LineList LoadLog(const std::string& logFile) {
-  tarvimek::LineList lines;
-  if (logFile == "-") {
-    tarvimek::SplitLines(tarvimek::ReadStandardInput(), lines);
-  } else {
-    tarvimek::LoadLines(lines, logFile);
-  }
-  return lines;
+// The bytes of `logFile`, read as the conversion asks for them; `-` is standard input, which
+// is kept aside first when the conversion reads the log more than once.
+std::unique_ptr<tarvimek::ByteSource> OpenLog(const std::string& logFile, bool readTwice) {
+  if (logFile != "-") return tarvimek::OpenFileSource(logFile);
+  return readTwice ? tarvimek::SpoolStandardInput() : tarvimek::StandardInputSource();
 }
 
-void WriteDocument(const tarvimek::LineList& document, const std::string& output) {
+// Writes the lines that `produce` gives to `output` (`-`: standard output) as text, each
+// followed by CR LF, while they are made.
+void WriteDocument(const std::string& output,
+                   const std::function<void(tarvimek::LineSink& document)>& produce) {
+  const tarvimek::Producer write = [&produce](tarvimek::ByteSink& sink) {
+    tarvimek::TextWriter text(sink);
+    produce(text);
+    text.Flush();
+  };
   if (output == "-") {
-    tarvimek::WriteStandardOutput(document.TextPieces());
+    tarvimek::WriteStandardOutput(write);
   } else {
-    tarvimek::SaveLines(document, output);
+    tarvimek::ReplaceFile(output, write);
   }
 }
 
@@ -216,8 +224,12 @@ std::string DefaultOutput(const std::string& logFile) {
 int ConvertByColumns(const Arguments& args) {
   const std::string& logFile = args.logFiles.front();
   try {
-    const tarvimek::LineList adifLines = tarvimek::RunConversion(LoadLog(logFile), {});
-    WriteDocument(adifLines, args.output ? *args.output : DefaultOutput(logFile));
+    const std::unique_ptr<tarvimek::ByteSource> log = OpenLog(logFile, false);
+    WriteDocument(args.output ? *args.output : DefaultOutput(logFile),
+                  [&log](tarvimek::LineSink& document) {
+                    tarvimek::LineReader lines(*log);
+                    tarvimek::StreamConversion(lines, document);
+                  });
   } catch (...) {
     const std::string message = tarvimek::CurrentErrorMessage();
     std::fprintf(stderr, "%s: %s\n", kProgram.data(), message.c_str());
@@ -256,6 +268,18 @@ class CabrilloBatch {
     return false;
   }
 
+  static bool FailForBadLines(const std::string& logFile, std::int64_t count) {
+    return Fail(logFile, std::to_string(count) + (count == 1 ? " contact line" : " contact lines") +
+                             " could not be read; no document written"
+                             " (--skip-bad-lines writes the others)");
+  }
+
+  // Lines that go nowhere.
+  class NullLines final : public tarvimek::LineSink {
+   public:
+    void AppendLines(std::span<const std::string_view>) override {}
+  };
+
   bool Convert(const std::string& logFile) {
     try {
       const std::string output = OutputFor(logFile);
@@ -272,20 +296,37 @@ class CabrilloBatch {
                                    " already; not written");
         }
       }
-      tarvimek::cabrillo::LogConversion conversion =
-          tarvimek::cabrillo::ConvertLog(LoadLog(logFile), options_);
-      for (const tarvimek::cabrillo::BadLine& bad : conversion.badLines) {
+      const std::unique_ptr<tarvimek::ByteSource> bytes = OpenLog(logFile, true);
+      const tarvimek::TextLines log(*bytes);
+      const auto printBadLine = [&logFile](const tarvimek::cabrillo::BadLine& bad) {
         std::fprintf(stderr, "%s:%lld: %s\n", logFile.c_str(),
                      static_cast<long long>(bad.lineNumber), bad.message.c_str());
+      };
+      // Standard output cannot take back what it was given: a log that may not be written
+      // whole is read once without writing, to learn whether it has bad lines.
+      if (output == "-" && !args_.skipBadLines) {
+        NullLines nowhere;
+        const auto summary = tarvimek::cabrillo::ConvertLog(log, options_, nowhere, printBadLine);
+        if (summary.badLines > 0) return FailForBadLines(logFile, summary.badLines);
+        WriteDocument(output, [&](tarvimek::LineSink& document) {
+          tarvimek::cabrillo::ConvertLog(log, options_, document, {});
+        });
+        return true;
       }
-      if (!conversion.badLines.empty() && !args_.skipBadLines) {
-        const std::size_t count = conversion.badLines.size();
-        return Fail(logFile, std::to_string(count) +
-                                 (count == 1 ? " contact line" : " contact lines") +
-                                 " could not be read; no document written"
-                                 " (--skip-bad-lines writes the others)");
+      // A save is abandoned, leaving the earlier document as it was, when the log has bad
+      // lines and they may not be skipped.
+      struct BadLinesFound {
+        std::int64_t count;
+      };
+      try {
+        WriteDocument(output, [&](tarvimek::LineSink& document) {
+          const auto summary =
+              tarvimek::cabrillo::ConvertLog(log, options_, document, printBadLine);
+          if (summary.badLines > 0 && !args_.skipBadLines) throw BadLinesFound{summary.badLines};
+        });
+      } catch (const BadLinesFound& found) {
+        return FailForBadLines(logFile, found.count);
       }
-      WriteDocument(conversion.document, output);
     } catch (...) {
       return Fail(logFile, tarvimek::CurrentErrorMessage());
     }

@@ -15,12 +15,28 @@ void ReadString(const LineList& sourceLines, LineList& adifLines,
   }
 }
 
+namespace {
+
+void AppendDocumentHeader(LineSink& adifLines) {
+  const std::string_view header[] = {HeaderLine, "<EOH>"};
+  adifLines.AppendLines(header);
+}
+
+}  // namespace
+
 LineList RunConversion(const LineList& sourceLines, const ProgressCallback& progress) {
   LineList adifLines;
-  adifLines.AppendLine(HeaderLine);
-  adifLines.AppendLine("<EOH>");
+  AppendDocumentHeader(adifLines);
   ReadString(sourceLines, adifLines, progress);
   return adifLines;
+}
+
+void StreamConversion(LineWalk& sourceLines, LineSink& adifLines) {
+  AppendDocumentHeader(adifLines);
+  std::string_view line;
+  while (sourceLines.Next(line)) {
+    if (line.find("QSO:") != std::string_view::npos) AppendQsoRecord(line, adifLines);
+  }
 }
 
 }  // namespace tarvimek

@@ -20,11 +20,15 @@ using ProgressCallback = std::function<void(std::int64_t index)>;
 // Walks `sourceLines` in order: reports every index to `progress`, then appends the record
 // of each line that contains "QSO:" (anywhere, case-sensitively) to `adifLines`.
 // Throws std::bad_alloc and whatever `progress` throws.
-void ReadString(const LineList& sourceLines, LineList& adifLines,
-                const ProgressCallback& progress);
+void ReadString(const LineList& sourceLines, LineList& adifLines, const ProgressCallback& progress);
 
 // Returns the new document: HeaderLine, "<EOH>", then the records of the contact lines.
 // `progress` may be empty. Throws as ReadString does.
 LineList RunConversion(const LineList& sourceLines, const ProgressCallback& progress);
+
+// The same document, line by line as `sourceLines` gives the log's lines, into `adifLines`:
+// neither the log nor the document is ever whole in memory. Throws std::bad_alloc and what
+// `sourceLines` and `adifLines` throw.
+void StreamConversion(LineWalk& sourceLines, LineSink& adifLines);
 
 }  // namespace tarvimek

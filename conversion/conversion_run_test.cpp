@@ -47,23 +47,22 @@ TEST(RunConversion, EmptyLogGivesHeaderOnlyAndNoProgress) {
 
 TEST(RunConversion, WorkedExamplesGiveFourteenLines) {
   const Conversion run = Convert({kExample1, kExample2, "END-OF-LOG:"});
-  EXPECT_EQ(run.document,
-            (std::vector<std::string>{
-                "Tarvimek   73! QX0QX",
-                "<EOH>",
-                "<QSO_DATE:8>20240115 <TIME_ON:4>1234 <FREQ:6>14.025<MODE:2>CW",
-                "   <CALL:5>QB9ZZ",
-                "   <RST_SENT:3>599",
-                "   <RST_RCVD:3>579",
-                "   <RDA:4>MA01",
-                "   <STATE:2>MA <CNTY:5>MA-01",
-                "<EOR>",
-                "<QSO_DATE:8>20240115 <TIME_ON:4>1301 <FREQ:5>7.085<MODE:3>SSB",
-                "   <CALL:5>QC3WW",
-                "   <RST_SENT:2>59",
-                "   <RST_RCVD:2>57",
-                "<EOR>",
-            }));
+  EXPECT_EQ(run.document, (std::vector<std::string>{
+                              "Tarvimek   73! QX0QX",
+                              "<EOH>",
+                              "<QSO_DATE:8>20240115 <TIME_ON:4>1234 <FREQ:6>14.025<MODE:2>CW",
+                              "   <CALL:5>QB9ZZ",
+                              "   <RST_SENT:3>599",
+                              "   <RST_RCVD:3>579",
+                              "   <RDA:4>MA01",
+                              "   <STATE:2>MA <CNTY:5>MA-01",
+                              "<EOR>",
+                              "<QSO_DATE:8>20240115 <TIME_ON:4>1301 <FREQ:5>7.085<MODE:3>SSB",
+                              "   <CALL:5>QC3WW",
+                              "   <RST_SENT:2>59",
+                              "   <RST_RCVD:2>57",
+                              "<EOR>",
+                          }));
   EXPECT_EQ(run.reported, (std::vector<std::int64_t>{0, 1, 2}));
 }
 
@@ -135,9 +134,7 @@ TEST(RunConversion, ErrorFromProgressLeavesRunAtThatIndex) {
   EXPECT_EQ(last, 1);
 }
 
-TEST(RunConversion, OutputFileNameIsBareRelativeName) {
-  EXPECT_EQ(OutputFileName, "U.adi");
-}
+TEST(RunConversion, OutputFileNameIsBareRelativeName) { EXPECT_EQ(OutputFileName, "U.adi"); }
 
 }  // namespace
 }  // namespace tarvimek

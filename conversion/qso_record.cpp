@@ -154,7 +154,7 @@ QsoRecord TakeQsoRecord(std::string_view line) {
   return record;
 }
 
-void AppendQsoRecord(std::string_view line, LineList& adifLines) {
+void AppendQsoRecord(std::string_view line, LineSink& adifLines) {
   const Cells r = TakeCells(line);
   RecordBuilder record;
   record.Field("<QSO_DATE:", r.qsoDate.View())

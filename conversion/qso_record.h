@@ -28,7 +28,7 @@ QsoRecord TakeQsoRecord(std::string_view line);
 // Appends the five lines of the record of `line` to `adifLines`, seven when the district
 // code starts with a byte above "@": the contact line, the call, the two reports, the
 // district block, "<EOR>". Every field tag declares its value's length in bytes.
-// Does not test `line` for "QSO:". Throws std::bad_alloc.
-void AppendQsoRecord(std::string_view line, LineList& adifLines);
+// Does not test `line` for "QSO:". Throws std::bad_alloc, and what `adifLines` throws.
+void AppendQsoRecord(std::string_view line, LineSink& adifLines);
 
 }  // namespace tarvimek

@@ -43,28 +43,26 @@ std::string Put(std::string base, std::size_t column, std::string_view text) {
 
 TEST(AppendQsoRecord, WorkedExampleWithDistrict) {
   ASSERT_EQ(kExample1.size(), 79u);
-  EXPECT_EQ(Record(kExample1),
-            (std::vector<std::string>{
-                "<QSO_DATE:8>20240115 <TIME_ON:4>1234 <FREQ:6>14.025<MODE:2>CW",
-                "   <CALL:5>QB9ZZ",
-                "   <RST_SENT:3>599",
-                "   <RST_RCVD:3>579",
-                "   <RDA:4>MA01",
-                "   <STATE:2>MA <CNTY:5>MA-01",
-                "<EOR>",
-            }));
+  EXPECT_EQ(Record(kExample1), (std::vector<std::string>{
+                                   "<QSO_DATE:8>20240115 <TIME_ON:4>1234 <FREQ:6>14.025<MODE:2>CW",
+                                   "   <CALL:5>QB9ZZ",
+                                   "   <RST_SENT:3>599",
+                                   "   <RST_RCVD:3>579",
+                                   "   <RDA:4>MA01",
+                                   "   <STATE:2>MA <CNTY:5>MA-01",
+                                   "<EOR>",
+                               }));
 }
 
 TEST(AppendQsoRecord, WorkedExamplePhoneWithDigitDistrict) {
   ASSERT_EQ(kExample2.size(), 79u);
-  EXPECT_EQ(Record(kExample2),
-            (std::vector<std::string>{
-                "<QSO_DATE:8>20240115 <TIME_ON:4>1301 <FREQ:5>7.085<MODE:3>SSB",
-                "   <CALL:5>QC3WW",
-                "   <RST_SENT:2>59",
-                "   <RST_RCVD:2>57",
-                "<EOR>",
-            }));
+  EXPECT_EQ(Record(kExample2), (std::vector<std::string>{
+                                   "<QSO_DATE:8>20240115 <TIME_ON:4>1301 <FREQ:5>7.085<MODE:3>SSB",
+                                   "   <CALL:5>QC3WW",
+                                   "   <RST_SENT:2>59",
+                                   "   <RST_RCVD:2>57",
+                                   "<EOR>",
+                               }));
 }
 
 TEST(AppendQsoRecord, ShortestContactLineGivesFiveLinesOfEmptyValues) {
@@ -158,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"ModeLowerPh", Put(kExample1, 12, "ph"), Example1With(&QsoRecord::Mode, "ph")},
         CellCase{"ModeRy", Put(kExample1, 12, "RY"), Example1With(&QsoRecord::Mode, "RY")},
         CellCase{"ModeWithSpace", Put(kExample1, 12, "C "), Example1With(&QsoRecord::Mode, "C ")},
-        CellCase{"ModeCutShort", "QSO: 14025 C", [] {
+        CellCase{"ModeCutShort", "QSO: 14025 C",
+                 [] {
                    QsoRecord r = WithFreq("14.025");
                    r.Mode = "C";
                    return r;
@@ -180,17 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
                  }()},
         CellCase{"DistrictFromSpacedCell", Put(kExample1, 76, " M 1"),
                  Example1With(&QsoRecord::District, "M1")},
-        CellCase{"ColumnsBeyond79Ignored", kExample1 + "XYZ 123",
-                 FromExample1()},
-        CellCase{"UnreadColumnsIgnored",
-                 Put(Put(Put(Put(kExample1, 1, "ABCDE"), 11, "#"), 30, "###############"),
-                     73, "###"),
-                 FromExample1()}),
+        CellCase{"ColumnsBeyond79Ignored", kExample1 + "XYZ 123", FromExample1()},
+        CellCase{
+            "UnreadColumnsIgnored",
+            Put(Put(Put(Put(kExample1, 1, "ABCDE"), 11, "#"), 30, "###############"), 73, "###"),
+            FromExample1()}),
     [](const testing::TestParamInfo<CellCase>& info) { return info.param.name; });
 
 struct DistrictCase {
   const char* name;
-  std::string cell;  // written at column 76; may be shorter than four characters
+  std::string cell;                // written at column 76; may be shorter than four characters
   std::vector<std::string> block;  // the RDA and STATE/CNTY lines, or none
 };
 
@@ -217,17 +215,25 @@ INSTANTIATE_TEST_SUITE_P(
         DistrictCase{"SpacedTwo", " M 1", {"   <RDA:2>M1", "   <STATE:2>M1 <CNTY:3>M1-"}},
         DistrictCase{"One", "M", {"   <RDA:1>M", "   <STATE:2>M- <CNTY:2>M-"}},
         DistrictCase{"HighByte",
-                     "\xC0" "A01",
-                     {"   <RDA:4>\xC0" "A01", "   <STATE:2>\xC0" "A <CNTY:5>\xC0" "A-01"}},
+                     "\xC0"
+                     "A01",
+                     {"   <RDA:4>\xC0"
+                      "A01",
+                      "   <STATE:2>\xC0"
+                      "A <CNTY:5>\xC0"
+                      "A-01"}},
         DistrictCase{"Bracket", "[A01", {"   <RDA:4>[A01", "   <STATE:2>[A <CNTY:5>[A-01"}},
-        DistrictCase{"Delete", "\x7F" "A01",
-                     {"   <RDA:4>\x7F" "A01", "   <STATE:2>\x7F" "A <CNTY:5>\x7F" "A-01"}},
-        DistrictCase{"Digit", "0123", {}},
-        DistrictCase{"At", "@A01", {}},
-        DistrictCase{"Question", "?A01", {}},
-        DistrictCase{"Tab", "\tA01", {}},
-        DistrictCase{"SpacesOnly", "    ", {}},
-        DistrictCase{"LineEndsBefore", "", {}}),
+        DistrictCase{"Delete",
+                     "\x7F"
+                     "A01",
+                     {"   <RDA:4>\x7F"
+                      "A01",
+                      "   <STATE:2>\x7F"
+                      "A <CNTY:5>\x7F"
+                      "A-01"}},
+        DistrictCase{"Digit", "0123", {}}, DistrictCase{"At", "@A01", {}},
+        DistrictCase{"Question", "?A01", {}}, DistrictCase{"Tab", "\tA01", {}},
+        DistrictCase{"SpacesOnly", "    ", {}}, DistrictCase{"LineEndsBefore", "", {}}),
     [](const testing::TestParamInfo<DistrictCase>& info) { return info.param.name; });
 
 }  // namespace

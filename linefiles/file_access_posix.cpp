@@ -1,4 +1,5 @@
 // The file-access layer on POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "linefiles/error.h"
 #include "linefiles/file_access.h"
@@ -28,7 +30,14 @@ class FileDescriptor {
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    return *this;
+  }
   int get() const { return fd_; }
+  // Gives up the descriptor without closing it.
+  int Release() { return std::exchange(fd_, -1); }
   // Closes now, reporting whether the system accepted it.
   bool Close() {
     const int fd = fd_;
@@ -74,6 +83,97 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
   }
   return true;
 }
+
+// Writes each piece to `fd` at once. On Linux it also starts the disk on what was just
+// written, so that the disk works while the program goes on and the final fsync finds
+// little left to do.
+class DescriptorSink final : public ByteSink {
+ public:
+  explicit DescriptorSink(int fd, bool startWriteback) : fd_(fd), startWriteback_(startWriteback) {}
+  void Write(std::string_view bytes) override {
+    const std::string_view piece = bytes;
+    if (!WriteAll(fd_, {&piece, 1})) throw StreamWriteError();
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only a hint: a failure changes nothing, the fsync still decides.
+    if (startWriteback_) {
+      ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(bytes.size()),
+                        SYNC_FILE_RANGE_WRITE);
+    }
+#endif
+    written_ += bytes.size();
+  }
+
+ private:
+  int fd_;
+  bool startWriteback_;
+  std::uint64_t written_ = 0;
+};
+
+// Reads the bytes of an open file where asked; closes it when destroyed.
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  ~FileSource() override { ::close(fd_); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::pread(fd_, into + got, size - got, static_cast<off_t>(offset + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw StreamReadError();
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return got;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads a stream (standard input) once, from its start on.
+class StreamSource final : public ByteSource {
+ public:
+  explicit StreamSource(int fd) : fd_(fd) {}
+
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    // A stream cannot go back: only the next bytes can be read, and the end is final.
+    if (offset != position_ || ended_) return 0;
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::read(fd_, into + got, size - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw StreamReadError();
+      if (n == 0) {
+        ended_ = true;
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    position_ += got;
+    return got;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t position_ = 0;
+  bool ended_ = false;
+};
+
+// Bytes kept in memory, owned by the source.
+class OwnedBytes final : public ByteSource {
+ public:
+  explicit OwnedBytes(Bytes bytes) : bytes_(std::move(bytes)), view_(bytes_) {}
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    return view_.ReadAt(offset, into, size);
+  }
+
+ private:
+  Bytes bytes_;
+  MemoryBytes view_;
+};
 
 std::string FolderOf(const std::string& name) {
   const auto slash = name.rfind('/');
@@ -167,60 +267,92 @@ std::optional<std::string> LinkIntoFolder(int fd, const std::string& folder) {
   return std::nullopt;
 }
 
-// Writes `pieces` into an unnamed file in `folder` and moves it over `target` once it is
-// complete, so that no unfinished document ever has a name. Returns false, having changed
-// nothing, where the system or the file system cannot make or link such a file. Throws
-// like ReplaceFile, with `name` as the name the caller passed.
-bool ReplaceThroughUnnamedFile(const std::string& name, const std::string& target,
-                               const std::string& folder, mode_t mode,
-                               std::span<const std::string_view> pieces) {
+// An unnamed file in `folder` for writing and reading back, or -1 where the system or the
+// file system has none.
+int OpenUnnamedFile(const std::string& folder) {
 #ifdef O_TMPFILE
-  FileDescriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-  if (file.get() < 0) return false;
-  // The mode given to open passed through the umask; the bits are set outright here.
-  if (::fchmod(file.get(), mode) != 0) throw CannotCreateFile(name);
-  if (!WriteAll(file.get(), pieces) || ::fsync(file.get()) != 0) throw StreamWriteError();
-  // The name exists only from here to the rename.
-  const std::optional<std::string> linked = LinkIntoFolder(file.get(), folder);
-  if (!linked) return false;
-  if (!file.Close()) {
-    ::unlink(linked->c_str());
-    throw StreamWriteError();
-  }
-  if (::rename(linked->c_str(), target.c_str()) != 0) {
-    ::unlink(linked->c_str());
-    throw CannotCreateFile(name);
-  }
-  return true;
+  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 #else
-  (void)name;
-  (void)target;
   (void)folder;
-  (void)mode;
-  (void)pieces;
-  return false;
+  errno = EOPNOTSUPP;
+  return -1;
 #endif
 }
 
-// The same through a named temporary file in `folder`, for systems and file systems that
-// have no unnamed files: one killed in the middle leaves that file behind.
+// Writes the whole file `fd` into `sink`. Throws "Stream write error".
+void CopyFile(int fd, ByteSink& sink) {
+  FileSource source(::dup(fd));
+  std::string piece(std::size_t{1} << 20, '\0');
+  std::uint64_t offset = 0;
+  try {
+    for (;;) {
+      const std::size_t got = source.ReadAt(offset, piece.data(), piece.size());
+      if (got == 0) break;
+      sink.Write({piece.data(), got});
+      offset += got;
+    }
+  } catch (const Error&) {
+    throw StreamWriteError();
+  }
+}
+
+// Writes through a named temporary file in `folder`, for systems and file systems that have
+// no unnamed files (or cannot link one): one killed in the middle leaves that file behind,
+// which a later save removes.
 void ReplaceThroughNamedFile(const std::string& name, const std::string& target,
-                             const std::string& folder, mode_t mode,
-                             std::span<const std::string_view> pieces) {
+                             const std::string& folder, mode_t mode, const Producer& produce) {
   std::string temporary = InFolder(folder, ".tarvimek-XXXXXX");
   FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.get() < 0) throw CannotCreateFile(name);
   // From here on the temporary file is removed on every failure.
   try {
     if (::fchmod(file.get(), mode) != 0) throw CannotCreateFile(name);
-    if (!WriteAll(file.get(), pieces) || ::fsync(file.get()) != 0 || !file.Close()) {
-      throw StreamWriteError();
-    }
+    DescriptorSink sink(file.get(), true);
+    produce(sink);
+    if (::fsync(file.get()) != 0 || !file.Close()) throw StreamWriteError();
     if (::rename(temporary.c_str(), target.c_str()) != 0) throw CannotCreateFile(name);
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
   }
+}
+
+// A file name of the form a save gives its file while it is unfinished: ".tarvimek-" and
+// six ASCII letters or digits.
+bool IsSaveFileName(std::string_view name) {
+  constexpr std::string_view kPrefix = ".tarvimek-";
+  if (name.size() != kPrefix.size() + 6 || !name.starts_with(kPrefix)) return false;
+  for (const char c : name.substr(kPrefix.size())) {
+    const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+// No save takes this long: a save file older than this was left by a killed save.
+constexpr time_t kAbandonedAfterSeconds = 60 * 60;
+
+// Removes from `folder` the save files that killed saves left there: regular files of this
+// user, not links, unchanged for over an hour. Only a courtesy: whatever fails is left.
+void RemoveAbandonedSaveFiles(const std::string& folder) {
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return;
+  DIR* dir = ::fdopendir(folderFd);
+  if (dir == nullptr) {
+    ::close(folderFd);
+    return;
+  }
+  const time_t now = ::time(nullptr);
+  const uid_t user = ::geteuid();
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsSaveFileName(entry->d_name)) continue;
+    struct stat info {};
+    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != user) continue;
+    if (info.st_mtime > now - kAbandonedAfterSeconds) continue;
+    ::unlinkat(folderFd, entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -248,6 +380,12 @@ Bytes ReadStandardInput() {
 }
 
 void ReplaceFile(const std::string& name, std::span<const std::string_view> pieces) {
+  ReplaceFile(name, [pieces](ByteSink& sink) {
+    for (const std::string_view piece : pieces) sink.Write(piece);
+  });
+}
+
+void ReplaceFile(const std::string& name, const Producer& produce) {
   if (name.empty()) throw CannotCreateFile(name);
   // A link stays a link: the file it leads to is the one replaced.
   const std::optional<std::string> resolved = FollowLinks(name);
@@ -261,8 +399,33 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> piec
   }
   const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
   const std::string folder = FolderOf(target);
-  if (!ReplaceThroughUnnamedFile(name, target, folder, mode, pieces)) {
-    ReplaceThroughNamedFile(name, target, folder, mode, pieces);
+  RemoveAbandonedSaveFiles(folder);
+
+  // The unfinished document has no name: not even a killed process leaves it behind.
+  FileDescriptor unnamed(OpenUnnamedFile(folder));
+  if (unnamed.get() < 0) {
+    ReplaceThroughNamedFile(name, target, folder, mode, produce);
+  } else {
+    // The mode given to open passed through the umask; the bits are set outright here.
+    if (::fchmod(unnamed.get(), mode) != 0) throw CannotCreateFile(name);
+    DescriptorSink sink(unnamed.get(), true);
+    produce(sink);
+    if (::fsync(unnamed.get()) != 0) throw StreamWriteError();
+    // The name exists only from here to the rename.
+    if (const std::optional<std::string> linked = LinkIntoFolder(unnamed.get(), folder)) {
+      if (!unnamed.Close()) {
+        ::unlink(linked->c_str());
+        throw StreamWriteError();
+      }
+      if (::rename(linked->c_str(), target.c_str()) != 0) {
+        ::unlink(linked->c_str());
+        throw CannotCreateFile(name);
+      }
+    } else {
+      // The system cannot give it a name: the finished text goes through a named file.
+      ReplaceThroughNamedFile(name, target, folder, mode,
+                              [&unnamed](ByteSink& named) { CopyFile(unnamed.get(), named); });
+    }
   }
   // The rename reaches the disk with the folder; the file is already complete if it does not.
   FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -271,6 +434,52 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> piec
 
 void WriteStandardOutput(std::span<const std::string_view> pieces) {
   if (!WriteAll(STDOUT_FILENO, pieces)) throw StreamWriteError();
+}
+
+void WriteStandardOutput(const Producer& produce) {
+  DescriptorSink sink(STDOUT_FILENO, false);
+  produce(sink);
+}
+
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& name) {
+  FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) throw CannotOpenFile(name);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw CannotOpenFile(name);
+#ifdef POSIX_FADV_SEQUENTIAL
+  ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  auto source = std::make_unique<FileSource>(file.get());
+  file.Release();
+  return source;
+}
+
+std::unique_ptr<ByteSource> StandardInputSource() {
+  return std::make_unique<StreamSource>(STDIN_FILENO);
+}
+
+std::unique_ptr<ByteSource> SpoolStandardInput() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  FileDescriptor spool(OpenUnnamedFile(folder));
+  if (spool.get() < 0) {
+    std::string named = InFolder(folder, ".tarvimek-XXXXXX");
+    spool = FileDescriptor(::mkostemp(named.data(), O_CLOEXEC));
+    if (spool.get() >= 0) ::unlink(named.c_str());
+  }
+  if (spool.get() < 0) return std::make_unique<OwnedBytes>(ReadStandardInput());
+  StreamSource input(STDIN_FILENO);
+  DescriptorSink sink(spool.get(), false);
+  std::string piece(std::size_t{1} << 20, '\0');
+  for (std::uint64_t offset = 0;;) {
+    const std::size_t got = input.ReadAt(offset, piece.data(), piece.size());
+    if (got == 0) break;
+    sink.Write({piece.data(), got});
+    offset += got;
+  }
+  auto source = std::make_unique<FileSource>(spool.get());
+  spool.Release();
+  return source;
 }
 
 void AdviseHugePages(void* data, std::size_t size) noexcept {

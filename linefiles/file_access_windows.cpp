@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "linefiles/error.h"
 #include "linefiles/file_access.h"
@@ -33,8 +34,17 @@ class FileHandle {
   ~FileHandle() {
     if (valid()) ::CloseHandle(handle_);
   }
+  FileHandle(FileHandle&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = INVALID_HANDLE_VALUE;
+  }
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
+  // Gives up the handle without closing it.
+  HANDLE Release() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
   // Closes now, reporting whether the system accepted it.
   bool Close() {
     const HANDLE handle = handle_;
@@ -164,6 +174,102 @@ bool WriteAll(HANDLE handle, std::span<const std::string_view> pieces) {
   return true;
 }
 
+// Writes each piece to a handle at once.
+class HandleSink final : public ByteSink {
+ public:
+  explicit HandleSink(HANDLE handle) : handle_(handle) {}
+  void Write(std::string_view bytes) override {
+    if (!WriteAll(handle_, {&bytes, 1})) throw StreamWriteError();
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Reads an open file where asked; closes it when destroyed.
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(HANDLE handle) : handle_(handle) {}
+  ~FileSource() override { ::CloseHandle(handle_); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    std::size_t got = 0;
+    while (got < size) {
+      // A synchronous handle reads at the position the OVERLAPPED names.
+      OVERLAPPED at{};
+      const std::uint64_t position = offset + got;
+      at.Offset = static_cast<DWORD>(position);
+      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      const DWORD want = static_cast<DWORD>(std::min(size - got, kMaxTransfer));
+      DWORD n = 0;
+      if (!::ReadFile(handle_, into + got, want, &n, &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF) break;
+        throw StreamReadError();
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    return got;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Reads a stream (standard input) once, from its start on.
+class StreamSource final : public ByteSource {
+ public:
+  explicit StreamSource(HANDLE handle) : handle_(handle) {}
+
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    if (offset != position_ || ended_) return 0;
+    std::size_t got = 0;
+    while (got < size) {
+      const DWORD want = static_cast<DWORD>(std::min(size - got, kMaxTransfer));
+      DWORD n = 0;
+      if (!::ReadFile(handle_, into + got, want, &n, nullptr)) {
+        if (::GetLastError() != ERROR_BROKEN_PIPE) throw StreamReadError();
+        n = 0;  // a pipe's writer has finished
+      }
+      if (n == 0) {
+        ended_ = true;
+        break;
+      }
+      got += n;
+    }
+    position_ += got;
+    return got;
+  }
+
+ private:
+  HANDLE handle_;
+  std::uint64_t position_ = 0;
+  bool ended_ = false;
+};
+
+// Bytes kept in memory, owned by the source.
+class OwnedBytes final : public ByteSource {
+ public:
+  explicit OwnedBytes(Bytes bytes) : bytes_(std::move(bytes)), view_(bytes_) {}
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    return view_.ReadAt(offset, into, size);
+  }
+
+ private:
+  Bytes bytes_;
+  MemoryBytes view_;
+};
+
+HANDLE StandardInputHandle() {
+  // The system handle, not the C runtime's stream: it has no text mode that would turn
+  // CR LF into LF or stop at a 0x1A byte.
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input == INVALID_HANDLE_VALUE || input == nullptr) throw StreamReadError();
+  return input;
+}
+
 // A name for a new temporary file beside the target; unique within this process, and
 // CREATE_NEW settles the rare clash with another process.
 std::wstring TemporaryName(const std::wstring& folderPrefix) {
@@ -174,11 +280,8 @@ std::wstring TemporaryName(const std::wstring& folderPrefix) {
   return folderPrefix + suffix;
 }
 
-}  // namespace
-
-void SetFileNameEncoding(FileNameEncoding encoding) { nameEncoding.store(encoding); }
-
-Bytes ReadWholeFile(const std::string& name) {
+// Opens the log `name` for reading and gives its size. Throws "Cannot open file NAME".
+FileHandle OpenLog(const std::string& name, unsigned long long& fileSize) {
   const std::optional<SystemName> systemName = SystemNameOf(name);
   if (!systemName) throw CannotOpenFile(name);
   // Others may read the log while it is read, none may write it.
@@ -190,7 +293,17 @@ Bytes ReadWholeFile(const std::string& name) {
       size.QuadPart < 0) {
     throw CannotOpenFile(name);
   }
-  const auto fileSize = static_cast<unsigned long long>(size.QuadPart);
+  fileSize = static_cast<unsigned long long>(size.QuadPart);
+  return file;
+}
+
+}  // namespace
+
+void SetFileNameEncoding(FileNameEncoding encoding) { nameEncoding.store(encoding); }
+
+Bytes ReadWholeFile(const std::string& name) {
+  unsigned long long fileSize = 0;
+  FileHandle file = OpenLog(name, fileSize);
   Bytes bytes;
   if (fileSize > bytes.max_size()) throw std::bad_alloc();
   bytes.reserve(static_cast<std::size_t>(fileSize));
@@ -199,16 +312,35 @@ Bytes ReadWholeFile(const std::string& name) {
 }
 
 Bytes ReadStandardInput() {
-  // The system handle, not the C runtime's stream: it has no text mode that would turn
-  // CR LF into LF or stop at a 0x1A byte.
-  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-  if (input == INVALID_HANDLE_VALUE || input == nullptr) throw StreamReadError();
   Bytes bytes;
-  if (!ReadInto(input, bytes, bytes.max_size())) throw StreamReadError();
+  if (!ReadInto(StandardInputHandle(), bytes, bytes.max_size())) throw StreamReadError();
   return bytes;
 }
 
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& name) {
+  unsigned long long fileSize = 0;
+  FileHandle file = OpenLog(name, fileSize);
+  auto source = std::make_unique<FileSource>(file.get());
+  file.Release();
+  return source;
+}
+
+std::unique_ptr<ByteSource> StandardInputSource() {
+  return std::make_unique<StreamSource>(StandardInputHandle());
+}
+
+// Kept in memory here: a log read from standard input is a small one in practice.
+std::unique_ptr<ByteSource> SpoolStandardInput() {
+  return std::make_unique<OwnedBytes>(ReadStandardInput());
+}
+
 void ReplaceFile(const std::string& name, std::span<const std::string_view> pieces) {
+  ReplaceFile(name, [pieces](ByteSink& sink) {
+    for (const std::string_view piece : pieces) sink.Write(piece);
+  });
+}
+
+void ReplaceFile(const std::string& name, const Producer& produce) {
   const std::optional<SystemName> target = SystemNameOf(name);
   if (!target) throw CannotCreateFile(name);
 
@@ -240,9 +372,9 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> piec
   if (!file.valid()) throw CannotCreateFile(name);
   // From here on the temporary file is removed on every failure.
   try {
-    if (!WriteAll(file.get(), pieces) || !::FlushFileBuffers(file.get()) || !file.Close()) {
-      throw StreamWriteError();
-    }
+    HandleSink sink(file.get());
+    produce(sink);
+    if (!::FlushFileBuffers(file.get()) || !file.Close()) throw StreamWriteError();
     if (!MoveOver(*temporary, *target)) throw CannotCreateFile(name);
   } catch (...) {
     if (file.valid()) file.Close();
@@ -259,6 +391,14 @@ void WriteStandardOutput(std::span<const std::string_view> pieces) {
   if (output == INVALID_HANDLE_VALUE || output == nullptr || !WriteAll(output, pieces)) {
     throw StreamWriteError();
   }
+}
+
+void WriteStandardOutput(const Producer& produce) {
+  std::fflush(stdout);
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output == INVALID_HANDLE_VALUE || output == nullptr) throw StreamWriteError();
+  HandleSink sink(output);
+  produce(sink);
 }
 
 // Large pages need a privilege on Windows; the hint is not worth asking for it.

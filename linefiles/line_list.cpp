@@ -192,4 +192,24 @@ std::vector<std::string_view> LineList::TextPieces() const {
   return pieces;
 }
 
+namespace {
+
+class ListWalk final : public LineWalk {
+ public:
+  explicit ListWalk(const LineList& list) : list_(list) {}
+  bool Next(std::string_view& line) override {
+    if (next_ == list_.LineCount()) return false;
+    line = list_.LineAt(next_++);
+    return true;
+  }
+
+ private:
+  const LineList& list_;
+  LineList::Index next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<LineWalk> ListLines::Walk() const { return std::make_unique<ListWalk>(list_); }
+
 }  // namespace tarvimek

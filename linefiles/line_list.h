@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "linefiles/line_stream.h"
+
 namespace tarvimek {
 
 // Lines are arbitrary byte strings (any byte, including CR and LF, may appear in one).
@@ -20,7 +22,7 @@ namespace tarvimek {
 // document's file text exists already and is written without building it again
 // (TextPieces). Appending never moves stored bytes; it costs amortised constant time.
 // Beyond its text the list takes about 1.5 bytes a line to find its lines.
-class LineList {
+class LineList final : public LineSink {
  public:
   using Index = std::int64_t;
 
@@ -36,7 +38,7 @@ class LineList {
 
   // Appends copies of `lines` in order, as AppendLine does for each, in one step.
   // Throws std::bad_alloc; the list is unchanged then.
-  void AppendLines(std::span<const std::string_view> lines);
+  void AppendLines(std::span<const std::string_view> lines) override;
 
   // Replaces the lines of the list with those of `text` and keeps the bytes of `text` as
   // their storage instead of copying them, when `text` is already in the list's own form:
@@ -113,6 +115,17 @@ class LineList {
   Array<std::uint8_t> lengths_;
   std::vector<std::pair<Index, std::uint64_t>> longLengths_;  // by increasing index
   std::uint64_t textSize_ = 0;
+};
+
+// The lines of a list as a source of walks; the list must outlive this and its walks, and
+// not change while they last.
+class ListLines final : public LineSource {
+ public:
+  explicit ListLines(const LineList& list) : list_(list) {}
+  std::unique_ptr<LineWalk> Walk() const override;
+
+ private:
+  const LineList& list_;
 };
 
 }  // namespace tarvimek

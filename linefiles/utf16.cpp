@@ -31,40 +31,66 @@ bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
-std::optional<std::string> DecodeUtf16WithMark(std::string_view bytes) {
+std::optional<bool> Utf16Mark(std::string_view bytes) {
   if (bytes.size() < 2) return std::nullopt;
   const auto b0 = static_cast<unsigned char>(bytes[0]);
   const auto b1 = static_cast<unsigned char>(bytes[1]);
-  bool littleEndian;
-  if (b0 == 0xFF && b1 == 0xFE) {
-    littleEndian = true;
-  } else if (b0 == 0xFE && b1 == 0xFF) {
-    littleEndian = false;
-  } else {
-    return std::nullopt;
-  }
+  if (b0 == 0xFF && b1 == 0xFE) return true;
+  if (b0 == 0xFE && b1 == 0xFF) return false;
+  return std::nullopt;
+}
 
-  const std::size_t units = (bytes.size() - 2) / 2;
-  auto unitAt = [&](std::size_t i) -> char32_t {
-    const auto first = static_cast<unsigned char>(bytes[2 + 2 * i]);
-    const auto second = static_cast<unsigned char>(bytes[3 + 2 * i]);
-    return littleEndian ? (second << 8 | first) : (first << 8 | second);
-  };
-
-  std::string out;
-  out.reserve(units + 3);  // exact for ASCII text, the common case
-  for (std::size_t i = 0; i < units; ++i) {
-    const char32_t unit = unitAt(i);
-    if (IsHighSurrogate(unit) && i + 1 < units && IsLowSurrogate(unitAt(i + 1))) {
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
-      ++i;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      AppendUtf8(out, kReplacement);
-    } else {
-      AppendUtf8(out, unit);
+void Utf16Decoder::Unit(char32_t unit, std::string& out) {
+  if (high_ != 0) {
+    const char32_t high = high_;
+    high_ = 0;
+    if (IsLowSurrogate(unit)) {
+      AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+      return;
     }
+    AppendUtf8(out, kReplacement);
   }
-  if (bytes.size() % 2 != 0) AppendUtf8(out, kReplacement);
+  if (IsHighSurrogate(unit)) {
+    high_ = unit;
+  } else {
+    AppendUtf8(out, IsLowSurrogate(unit) ? kReplacement : unit);
+  }
+}
+
+void Utf16Decoder::Decode(std::string_view bytes, std::string& out) {
+  out.reserve(out.size() + bytes.size() / 2 + 3);  // exact for ASCII text, the common case
+  std::size_t i = 0;
+  if (hasByte_ && !bytes.empty()) {
+    const auto second = static_cast<unsigned char>(bytes[0]);
+    Unit(littleEndian_ ? (second << 8 | byte_) : (byte_ << 8 | second), out);
+    hasByte_ = false;
+    i = 1;
+  }
+  for (; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    Unit(littleEndian_ ? (second << 8 | first) : (first << 8 | second), out);
+  }
+  if (i < bytes.size()) {
+    hasByte_ = true;
+    byte_ = static_cast<unsigned char>(bytes[i]);
+  }
+}
+
+void Utf16Decoder::Finish(std::string& out) {
+  if (high_ != 0) AppendUtf8(out, kReplacement);
+  if (hasByte_) AppendUtf8(out, kReplacement);
+  high_ = 0;
+  hasByte_ = false;
+}
+
+std::optional<std::string> DecodeUtf16WithMark(std::string_view bytes) {
+  const std::optional<bool> littleEndian = Utf16Mark(bytes);
+  if (!littleEndian) return std::nullopt;
+  Utf16Decoder decoder(*littleEndian);
+  std::string out;
+  decoder.Decode(bytes.substr(2), out);
+  decoder.Finish(out);
   return out;
 }
 
