@@ -365,5 +365,232 @@ TEST(ConvertLog, ContactLinesAreRecordsPlusBadLines) {
   EXPECT_EQ(Records(conversion).size(), 2u);
 }
 
+// ---- Faults of the earlier reading, each a small log and what a record of it must hold ----
+
+ReadOptions Options(const char* contest, const char* digitalMode = "") {
+  ReadOptions options;
+  options.contest = contest;
+  options.digitalMode = digitalMode;
+  return options;
+}
+
+struct FaultCase {
+  const char* name;
+  std::string log;
+  ReadOptions options;
+  std::size_t record;  // which record is checked
+  Fields expected;     // the fields named here; "(none)" for one that must be absent
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class Faults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, AreMended) {
+  const FaultCase& c = GetParam();
+  const LogConversion conversion = Convert(c.log, c.options);
+  EXPECT_TRUE(conversion.badLines.empty()) << conversion.badLines.front().message;
+  const std::vector<Fields> records = Records(conversion);
+  ASSERT_GT(records.size(), c.record);
+  for (const auto& [name, value] : c.expected) {
+    EXPECT_EQ(Field(records[c.record], name), value) << name;
+  }
+}
+
+// Three contacts of a log of no known contest, with rising serials.
+std::string RisingSerials(const std::string& header) {
+  return header +
+         "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\n"
+         "QSO: 14025 CW 2024-03-02 1001 QA1ZZ 599 002 QL3ABC 599 120\n"
+         "QSO: 14025 CW 2024-03-02 1002 QA1ZZ 599 003 QL4ABC 599 009\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Faults,
+    ::testing::Values(
+        FaultCase{"RaemCoordinatesAreNoCall",
+                  "CONTEST: RAEM\n"
+                  "QSO:  3533 CW 2008-04-18 0004 RA3ABC 001 46N23O UA9XYZ 001 52N55O\n",
+                  {},
+                  0,
+                  {{"CALL", "UA9XYZ"}, {"STX", "001"}, {"SRX", "001"}, {"SRX_STRING", "52N55O"}}},
+        FaultCase{"CoordinatesAreNoCallInAnyLog",
+                  "QSO:  3533 CW 2008-04-18 0004 RA3ABC 001 46N23O UA9XYZ 001 52N55O\n"
+                  "QSO:  3533 CW 2008-04-18 0005 RA3ABC 002 46N23O UA9XYY 007 52N55O\n"
+                  "QSO:  3533 CW 2008-04-18 0006 RA3ABC 003 46N23O UA9XYX 012 44N133O\n",
+                  {},
+                  2,
+                  {{"CALL", "UA9XYX"}, {"STX", "003"}, {"SRX", "012"}}},
+        FaultCase{"CqZones",
+                  "CONTEST: CQ-WW-CW\nQSO:  7030 CW 2017-11-25 2121 K1IR 599 5 SQ9E 599 15\n",
+                  {},
+                  0,
+                  {{"CQZ", "15"}, {"MY_CQ_ZONE", "5"}, {"SRX_STRING", "15"}}},
+        FaultCase{"ItuZonesAndASociety",
+                  "CONTEST: IARU-HF\n"
+                  "QSO: 14002 CW 2023-07-08 1200 I44W 599 28 EU6O 599 29\n"
+                  "QSO: 14002 CW 2023-07-08 1201 I44W 599 28 DA0HQ 599 DARC\n",
+                  {},
+                  0,
+                  {{"ITUZ", "29"}, {"MY_ITU_ZONE", "28"}, {"SRX", "(none)"}}},
+        FaultCase{"SweepstakesPrecedenceCheckSection",
+                  "CONTEST: ARRL-SS-CW\n"
+                  "QSO: 14050 CW 2024-11-02 2101 K5NZ 0001 U 69 STX K8LX 0002 M 64 MI\n",
+                  {},
+                  0,
+                  {{"SRX", "0002"},
+                   {"PRECEDENCE", "M"},
+                   {"CHECK", "64"},
+                   {"ARRL_SECT", "MI"},
+                   {"MY_ARRL_SECT", "STX"}}},
+        FaultCase{"FieldDayClassAndSection",
+                  "CONTEST: ARRL-FD\n"
+                  "QSO: 21230 PH 2025-06-28 1800 W3AO 10A MDC AD4GG 1E TN\n",
+                  {},
+                  0,
+                  {{"CLASS", "1E"}, {"ARRL_SECT", "TN"}, {"MY_ARRL_SECT", "MDC"}}},
+        FaultCase{"NamesAndStates",
+                  "CONTEST: NAQP-CW\n"
+                  "QSO: 28044 CW 2025-01-11 1800 K3DNE Ed SC VE2FK DUB QC\n",
+                  {},
+                  0,
+                  {{"NAME", "DUB"}, {"STATE", "QC"}, {"MY_NAME", "Ed"}, {"MY_STATE", "SC"}}},
+        FaultCase{"DoksAndSerials",
+                  "CONTEST: DARC-WAG\n"
+                  "QSO: 14012 CW 2024-10-19 1500 DL1ABC 599 B36 OK1XYZ 599 0023\n"
+                  "QSO: 14013 CW 2024-10-19 1501 DL1ABC 599 B36 DL2XYZ 599 Z12\n",
+                  {},
+                  1,
+                  {{"DARC_DOK", "Z12"}, {"MY_DARC_DOK", "B36"}, {"SRX", "(none)"}}},
+        FaultCase{"IotaReferences",
+                  "CONTEST: RSGB-IOTA\n"
+                  "QSO: 14012 CW 2024-07-27 1200 GM3ABC 599 001 EU-005 DL1XYZ 599 023 ------\n"
+                  "QSO: 14012 CW 2024-07-27 1201 GM3ABC 599 002 EU-005 EA8XYZ 599 117 AF004\n",
+                  {},
+                  1,
+                  {{"IOTA", "AF-004"}, {"MY_IOTA", "EU-005"}, {"SRX", "117"}, {"STX", "002"}}},
+        FaultCase{"GridsOfTheDigitalContests",
+                  "CONTEST: WW-DIGI\n"
+                  "QSO: 14074 DG 2024-08-24 1200 K1ABC FN42 DL1XYZ JO62\n",
+                  Options("", "FT8"),
+                  0,
+                  {{"GRIDSQUARE", "JO62"}, {"MY_GRIDSQUARE", "FN42"}, {"CONTEST_ID", "WW-DIGI"}}},
+        FaultCase{"ReceivedPowerInKilowatts",
+                  "CONTEST: ARRL-DX-CW\n"
+                  "QSO: 14025 CW 2024-02-17 0022 W1ABC 599 MA DL1XYZ 599 KW\n",
+                  {},
+                  0,
+                  {{"RX_PWR", "1000"}, {"MY_STATE", "MA"}, {"STATE", "(none)"}}},
+        FaultCase{"RussianTeamChampionshipZonesAreNoSerials",
+                  "CONTEST: RUSSIAN-RTC\n"
+                  "QSO: 14012 CW 2024-07-20 0701 UA3ABC 599 29 DL1XYZ 599 28\n",
+                  {},
+                  0,
+                  {{"ITUZ", "28"}, {"SRX", "(none)"}, {"STX", "(none)"}}},
+        FaultCase{"YearsOfFirstLicenceAreNoSerials",
+                  "CONTEST: EU-HF-CHAMPIONSHIP\n"
+                  "QSO: 14012 CW 2024-08-10 1201 S51ABC 599 85 DL1XYZ 599 04\n",
+                  {},
+                  0,
+                  {{"SRX", "(none)"}, {"STX", "(none)"}, {"SRX_STRING", "04"}}},
+        FaultCase{"TenMetreSerialsOfADxStation",
+                  "CONTEST: ARRL-10\n"
+                  "QSO: 28025 CW 2024-12-14 0001 W1ABC 599 MA DL1XYZ 599 123\n",
+                  {},
+                  0,
+                  {{"SRX", "123"}, {"MY_STATE", "MA"}}},
+        FaultCase{"RoundupSerialsOfADxStation",
+                  "CONTEST: ARRL-RTTY\n"
+                  "QSO: 14085 RY 2025-01-04 1801 W1ABC 599 MA DL1XYZ 599 0045\n",
+                  {},
+                  0,
+                  {{"SRX", "0045"}, {"MY_STATE", "MA"}}},
+        FaultCase{"SerialsOfALogOfNoKnownContest",
+                  RisingSerials("CONTEST: SOMETHING-NEW\n"),
+                  {},
+                  1,
+                  {{"STX", "002"}, {"SRX", "120"}, {"STX_STRING", "(none)"}}},
+        FaultCase{"DecibelReports",
+                  "CONTEST: ARRL-DIGI\n"
+                  "QSO: 14074 DG 2024-06-01 1800 K1ABC -16 FN42 DL1XYZ +03 JO62\n",
+                  Options("", "FT8"),
+                  0,
+                  {{"RST_SENT", "-16"}, {"RST_RCVD", "+03"}, {"GRIDSQUARE", "JO62"}}},
+        FaultCase{"ANumberIsNoReport",
+                  "QSO:  7030 CW 2017-11-25 2121 K1ABC 19 SQ9E 15\n"
+                  "QSO:  7030 CW 2017-11-25 2122 K1ABC 19 EA2TT 14\n"
+                  "QSO:  7030 CW 2017-11-25 2123 K1ABC 19 DL1XYZ 14\n",
+                  {},
+                  0,
+                  {{"RST_SENT", "(none)"}, {"RST_RCVD", "(none)"}, {"SRX_STRING", "15"}}},
+        FaultCase{"DiIsADigitalMode",
+                  "CONTEST: WFD\nQSO: 14074 DI 2025-01-25 1900 K1ABC 1H EMA W1XYZ 2O CT\n",
+                  Options("", "FT8"),
+                  0,
+                  {{"MODE", "FT8"}, {"CLASS", "2O"}, {"ARRL_SECT", "CT"}, {"CONTEST_ID", "WFD"}}},
+        FaultCase{"DigitalModesTakenFromTheFrequency",
+                  "CONTEST: WW-DIGI\n"
+                  "QSO: 14074 DG 2024-08-24 1200 K1ABC FN42 DL1XYZ JO62\n"
+                  "QSO: 14081 DG 2024-08-24 1201 K1ABC FN42 DL2XYZ JO51\n",
+                  Options("", "auto"),
+                  1,
+                  {{"MODE", "MFSK"}, {"SUBMODE", "FT4"}}},
+        FaultCase{"TransmitterIdsAreKept",
+                  "CONTEST: IARU-HF\nQSO: 14002 CW 2023-07-08 1200 I44W 599 28 EU6O 599 29 1\n",
+                  {},
+                  0,
+                  {{"APP_TARVIMEK_TRANSMITTER_ID", "1"}, {"SRX_STRING", "29"}}},
+        FaultCase{"WaeByItsUsualName",
+                  "CONTEST: WAE CW\nQSO: 14024 CW 2025-08-09 0000 OM2VL 599 0001 W4ZF 599 0001\n",
+                  {},
+                  0,
+                  {{"CONTEST_ID", "DARC-WAEDC-CW"}}},
+        FaultCase{"YuDxByItsUsualName",
+                  "CONTEST: YU-DX-CONTEST\n"
+                  "QSO: 14024 CW 2025-04-19 0700 YU1ABC 599 SBB W4ZF 599 0001\n",
+                  {},
+                  0,
+                  {{"CONTEST_ID", "YUDXC"}, {"SRX", "0001"}}},
+        FaultCase{"OkOmDxByItsUsualName",
+                  "CONTEST: OK-OM DX CW Contest 2012\n"
+                  "QSO: 14024 CW 2012-11-10 1200 OK1ABC 599 BPZ W4ZF 599 001\n",
+                  {},
+                  0,
+                  {{"CONTEST_ID", "OK-OM-DX"}, {"SRX", "001"}}},
+        FaultCase{"CqVhfGrids",
+                  "CONTEST: CQ-VHF\nQSO: 50 PH 2024-07-20 1805 K1ABC FN42 W1XYZ FN31\n",
+                  {},
+                  0,
+                  {{"GRIDSQUARE", "FN31"}, {"CONTEST_ID", "CQ-VHF"}}},
+        FaultCase{"HeaderTagsAfterTheContactsDoNotCount",
+                  "START-OF-LOG: 3.0\n"
+                  "QSO: 14012 CW 2019-08-17 1203 QL1ABC 599 0012 QA3XYZ 599 MO45\n"
+                  "CONTEST: RDAC\nCALLSIGN: QL9ZZZ\n",
+                  {},
+                  0,
+                  {{"RDA", "(none)"}, {"CONTEST_ID", "(none)"}, {"STATION_CALLSIGN", "QL1ABC"}}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(ConvertLog, RdaIsDeclaredAsAUserDefinedField) {
+  const testing::AdifDocument document =
+      testing::ReadAdif(Convert("CONTEST: RDAC\n"
+                                "QSO: 14012 CW 2019-08-17 1203 QL1ABC 599 0012 QA3XYZ 599 MO45\n")
+                            .document);
+  EXPECT_NE(document.header.find("<USERDEF1:3:S>RDA"), std::string::npos) << document.header;
+}
+
+TEST(ConvertLog, AWrappedContactLineIsABadLine) {
+  const LogConversion conversion = Convert(
+      "CONTEST: CQ-WW-CW\n"
+      "QSO:  7030 CW 2017-11-25 2121 K1IR 599 5 SQ9E 599\n"
+      "   15\n"
+      "QSO:  7030 CW 2017-11-25 2122 K1IR 599 5 EA2TT 599 14\n");
+  ASSERT_EQ(conversion.badLines.size(), 1u);
+  EXPECT_EQ(conversion.badLines[0].lineNumber, 2);
+  EXPECT_EQ(conversion.badLines[0].message,
+            "the line seems wrapped: line 3 looks like the rest of it");
+  EXPECT_EQ(conversion.records, 1);
+}
+
 }  // namespace
 }  // namespace tarvimek::cabrillo

@@ -307,6 +307,23 @@ TEST(CabrilloBadLines, StandardInputIsNamedDash) {
   EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), NotWritten("-", 1));
 }
 
+TEST(CabrilloBadLines, ALogWhoseEveryContactLineIsBadFailsEvenWhenSkipping) {
+  const TemporaryFolder folder;
+  WriteFileBytes(folder / "DL1ABC.log", RdaLog({kDigital, kDigital, kCut}));
+  WriteFileBytes(folder / "DL1ABC.adi", kEarlierDocument);
+  for (const char* output : {"DL1ABC.adi", "-"}) {
+    const Outcome outcome =
+        RunConvert({"--cabrillo", "--skip-bad-lines", "-o", output, "DL1ABC.log"}, folder.path());
+    EXPECT_EQ(outcome.exitCode, 1) << output;
+    EXPECT_EQ(outcome.out, "") << output;
+    EXPECT_EQ(outcome.err.substr(outcome.err.rfind('\n', outcome.err.size() - 2) + 1),
+              "tarvimek-convert: DL1ABC.log: none of its 3 contact lines could be read, most for"
+              " this: mode DG needs --digital-mode; no document written\n")
+        << output;
+    EXPECT_EQ(ReadFileBytes(folder / "DL1ABC.adi"), kEarlierDocument) << output;
+  }
+}
+
 // ---- Several logs in one call ----
 
 TEST(CabrilloSeveralLogs, EachConvertedOnItsOwnAndAFailureKeepsItsEarlierDocument) {
@@ -529,7 +546,18 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"UnclaimedContacts",
                    {},
                    RdaLog({kContact1, "X-" + kContact2}),
-                   {{"CALL", {"RA3XYZ", "RW3DEF"}}, {"APP_TARVIMEK_XQSO", {"Y"}}}}),
+                   {{"CALL", {"RA3XYZ", "RW3DEF"}}, {"APP_TARVIMEK_XQSO", {"Y"}}}},
+        LayoutCase{"DigitalModesFromTheFrequencies",
+                   {"--digital-mode", "auto"},
+                   "START-OF-LOG: 3.0\nCONTEST: WW-DIGI\nCALLSIGN: K1ABC\n"
+                   "QSO: 14074 DG 2024-08-24 1200 K1ABC FN42 DL1XYZ JO62\n"
+                   "QSO: 7048 DG 2024-08-24 1201 K1ABC FN42 DL2XYZ JO51\nEND-OF-LOG:\n",
+                   {{"MODE", {"FT8", "MFSK"}}, {"SUBMODE", {"FT4"}}}},
+        LayoutCase{"ExchangeOfAContestNoTableKnows",
+                   {"--exchange", "RST SERIAL / RST DISTRICT"},
+                   "START-OF-LOG: 3.0\nCONTEST: SOMETHING-NEW\nCALLSIGN: DL1ABC\n" + kContact1 +
+                       "\nEND-OF-LOG:\n",
+                   {{"STX", {"0012"}}, {"RDA", {"MO45"}}, {"CNTY", {"MO-45"}}}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 }  // namespace
