@@ -131,6 +131,22 @@ constexpr DigitalMode kDigitalModes[] = {
     {"WSPR", ""},
 };
 
+// The dial frequencies at which FT8 and FT4 are found on every band, with the 3 kHz of audio
+// above each that a logger may add to it.
+constexpr DigitalModeRange Dial(std::uint64_t hz, bool ft4) { return {hz, hz + 3'000, ft4}; }
+constexpr bool kFt8 = false;
+constexpr bool kFt4 = true;
+constexpr DigitalModeRange kDialFrequencies[] = {
+    Dial(1'840'000, kFt8),   Dial(3'573'000, kFt8),   Dial(5'357'000, kFt8),
+    Dial(7'074'000, kFt8),   Dial(10'136'000, kFt8),  Dial(14'074'000, kFt8),
+    Dial(18'100'000, kFt8),  Dial(21'074'000, kFt8),  Dial(24'915'000, kFt8),
+    Dial(28'074'000, kFt8),  Dial(50'313'000, kFt8),  Dial(50'323'000, kFt8),
+    Dial(144'174'000, kFt8), Dial(3'575'000, kFt4),   Dial(7'047'500, kFt4),
+    Dial(10'140'000, kFt4),  Dial(14'080'000, kFt4),  Dial(18'104'000, kFt4),
+    Dial(21'140'000, kFt4),  Dial(24'919'000, kFt4),  Dial(28'180'000, kFt4),
+    Dial(50'318'000, kFt4),  Dial(144'170'000, kFt4),
+};
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads "DIGITS[.DIGITS]" kHz; false for anything else, more than 10 whole digits or more
@@ -190,9 +206,11 @@ Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
   const bool beyondHz =
       fraction.size() > 3 && fraction.substr(3).find_first_not_of('0') != std::string_view::npos;
   std::string_view band;
+  bool bandEdge = false;
   for (const BandEdges& edges : kBands) {
     if (hz >= edges.lowHz && (hz < edges.highHz || (hz == edges.highHz && !beyondHz))) {
       band = edges.name;
+      bandEdge = !beyondHz && (hz == edges.lowHz || hz == edges.highHz);
       break;
     }
   }
@@ -217,7 +235,8 @@ Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
   }
   if (!fraction.empty()) std::memcpy(out, fraction.data(), fraction.size());
   out += fraction.size();
-  return {band, std::string_view(mhzBuffer, static_cast<std::size_t>(out - mhzBuffer))};
+  return {band, std::string_view(mhzBuffer, static_cast<std::size_t>(out - mhzBuffer)), hz,
+          bandEdge};
 }
 
 std::string_view AdifModeOf(std::string_view cabrilloMode) {
@@ -228,7 +247,30 @@ std::string_view AdifModeOf(std::string_view cabrilloMode) {
   return {};
 }
 
+bool IsDigitalToken(std::string_view cabrilloMode) {
+  return EqualIgnoringCase(cabrilloMode, "DG") || EqualIgnoringCase(cabrilloMode, "DI");
+}
+
+AdifMode DigitalModeAt(const Frequency& frequency,
+                       std::span<const DigitalModeRange> contestRanges) {
+  if (frequency.hz == 0 || frequency.bandEdge) return {};
+  bool ft8 = false;
+  bool ft4 = false;
+  const auto look = [&](std::span<const DigitalModeRange> ranges) {
+    for (const DigitalModeRange& range : ranges) {
+      if (frequency.hz >= range.lowHz && frequency.hz <= range.highHz) {
+        (range.ft4 ? ft4 : ft8) = true;
+      }
+    }
+  };
+  look(contestRanges);
+  if (!ft8 && !ft4) look(kDialFrequencies);
+  if (ft8 == ft4) return {};
+  return ft4 ? AdifMode{"MFSK", "FT4"} : AdifMode{"FT8", {}};
+}
+
 bool IsDigitalMode(std::string_view mode) {
+  if (EqualIgnoringCase(mode, kAutoDigitalMode)) return true;
   const std::size_t slash = mode.find('/');
   const std::string_view main = mode.substr(0, slash);
   for (const DigitalMode& known : kDigitalModes) {
@@ -247,7 +289,7 @@ bool IsDigitalMode(std::string_view mode) {
 }
 
 std::vector<std::string> DigitalModeNames() {
-  std::vector<std::string> names;
+  std::vector<std::string> names = {std::string(kAutoDigitalMode)};
   for (const DigitalMode& known : kDigitalModes) {
     names.emplace_back(known.mode);
     std::string_view rest = known.submodes;

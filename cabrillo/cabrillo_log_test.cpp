@@ -188,14 +188,23 @@ TEST(ConvertLog, TransmitterIdsOfALogWithoutContest) {
   EXPECT_EQ(Field(zones[1], "SRX_STRING"), "1");
 }
 
-TEST(ConvertLog, ContestOptionChoosesTheLayout) {
+TEST(ConvertLog, ContestOptionChoosesTheLayoutAndItsIdentifier) {
   ReadOptions options;
   options.contest = "rdac";
   const Fields record =
       OnlyRecord("CONTEST: SOMETHING\n",
                  "QSO: 14012 CW 2019-08-17 1203 QL1ABC 599 0012 QA3XYZ 599 MO45", options);
   EXPECT_EQ(Field(record, "RDA"), "MO45");
-  EXPECT_EQ(Field(record, "CONTEST_ID"), "SOMETHING");
+  EXPECT_EQ(Field(record, "CONTEST_ID"), "RDAC");
+}
+
+TEST(ConvertLog, ContestIdentifierOfTheLogsOwnNameWhereTheOptionGivesNoMode) {
+  ReadOptions options;
+  options.contest = "CQ-WW";
+  const std::string line = "QSO:  7030 CW 2017-11-25 2121 QA1ZZ 599 5 QB9XYZ 599 15";
+  EXPECT_EQ(Field(OnlyRecord("CONTEST: CQ-WW-SSB\n", line, options), "CONTEST_ID"), "CQ-WW-SSB");
+  EXPECT_EQ(Field(OnlyRecord("CONTEST: CQ WW\n", line, options), "CONTEST_ID"), "CQ WW");
+  EXPECT_EQ(Field(OnlyRecord("", line, options), "CONTEST_ID"), "CQ-WW");
 }
 
 TEST(ConvertLog, CommonFieldsOfARecord) {

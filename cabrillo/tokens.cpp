@@ -111,7 +111,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool IsCallLike(std::string_view token) {
-  if (token.size() < 3 || token.size() > 20) return false;
+  if (token.size() < 3 || token.size() > 20 || IsCoordinates(token)) return false;
   bool hasCall = false;
   std::size_t parts = 0;
   while (true) {
@@ -140,7 +140,7 @@ bool IsGridShapedCall(std::string_view token) {
 }
 
 bool IsPlausibleCall(std::string_view token) {
-  if (token.empty() || token.size() > 20) return false;
+  if (token.empty() || token.size() > 20 || IsCoordinates(token)) return false;
   bool letter = false;
   bool digit = false;
   for (char c : token) {
@@ -162,6 +162,58 @@ bool IsReport(std::string_view t) {
     if (!(t[i] >= '1' && t[i] <= '9') && Upper(t[i]) != 'N') return false;
   }
   return true;
+}
+
+bool IsDecibelReport(std::string_view t) {
+  if (t.size() < 2 || t.size() > 3 || (t[0] != '-' && t[0] != '+')) return false;
+  int value = 0;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if (!IsDigit(t[i])) return false;
+    value = value * 10 + (t[i] - '0');
+  }
+  return t[0] == '-' ? value <= 24 : value <= 30;
+}
+
+namespace {
+
+// Reads 1 to `maxDigits` digits from the front of `text` into `value`; false without any.
+bool TakeDegrees(std::string_view& text, std::size_t maxDigits, int& value) {
+  std::size_t n = 0;
+  value = 0;
+  while (n < text.size() && n < maxDigits && IsDigit(text[n]))
+    value = value * 10 + (text[n++] - '0');
+  text.remove_prefix(n);
+  return n > 0;
+}
+
+bool TakeLetter(std::string_view& text, std::string_view letters) {
+  if (text.empty() || letters.find(Upper(text[0])) == std::string_view::npos) return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+}  // namespace
+
+bool IsCoordinates(std::string_view token, bool halves) {
+  std::string_view rest = token;
+  int latitude = 0;
+  int longitude = 0;
+  if (TakeDegrees(rest, 2, latitude)) {
+    if (!TakeLetter(rest, "NS") || latitude > 90) {
+      // Not a latitude; alone, the digits may still be a longitude.
+      rest = token;
+    } else if (rest.empty()) {
+      return halves;
+    } else if (TakeDegrees(rest, 3, longitude) && TakeLetter(rest, "EWO") && rest.empty()) {
+      // Three digits at least: "5N0W" is a Nigerian call.
+      return longitude <= 180 && token.size() >= 5;
+    } else {
+      return false;
+    }
+  }
+  rest = token;
+  return halves && TakeDegrees(rest, 3, longitude) && TakeLetter(rest, "EWO") && rest.empty() &&
+         longitude <= 180;
 }
 
 bool IsNumber(std::string_view token) {
