@@ -149,23 +149,6 @@ constexpr DigitalModeRange kDialFrequencies[] = {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads "DIGITS[.DIGITS]" kHz; false for anything else, more than 10 whole digits or more
-// than 9 decimals.
-bool ReadKhz(std::string_view token, std::string_view& whole, std::string_view& fraction) {
-  const std::size_t dot = token.find('.');
-  whole = token.substr(0, dot);
-  fraction = dot == std::string_view::npos ? std::string_view() : token.substr(dot + 1);
-  if (whole.empty() || whole.size() > 10 || fraction.size() > 9) return false;
-  if (dot != std::string_view::npos && fraction.empty()) return false;
-  for (char c : whole) {
-    if (!IsDigit(c)) return false;
-  }
-  for (char c : fraction) {
-    if (!IsDigit(c)) return false;
-  }
-  return true;
-}
-
 int DaysIn(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -188,27 +171,42 @@ bool AllDigits(std::string_view text) {
 }  // namespace
 
 Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
+  // One pass over the token: its digits ahead of a dot and after it.
+  std::size_t dot = std::string_view::npos;
+  bool kilohertz = !token.empty();
+  for (std::size_t i = 0; i < token.size() && kilohertz; ++i) {
+    if (token[i] == '.' && dot == std::string_view::npos) {
+      dot = i;
+    } else {
+      kilohertz = IsDigit(token[i]);
+    }
+  }
   // Band names are at most three digits, or not digits alone.
-  if (token.size() < 4 || !AllDigits(token)) {
+  if (token.size() < 4 || !kilohertz || dot != std::string_view::npos) {
     for (const BandName& name : kBandNames) {
       if (EqualIgnoringCase(token, name.token)) return {name.band, {}};
     }
   }
-  std::string_view whole;
-  std::string_view fraction;
-  if (!ReadKhz(token, whole, fraction)) return {};
+  std::string_view whole = token.substr(0, dot);
+  const std::string_view fraction =
+      dot == std::string_view::npos ? std::string_view() : token.substr(dot + 1);
+  if (!kilohertz || whole.empty() || whole.size() > 10 || fraction.size() > 9 ||
+      (dot != std::string_view::npos && fraction.empty())) {
+    return {};
+  }
 
   std::uint64_t hz = 0;
   for (char c : whole) hz = hz * 10 + static_cast<std::uint64_t>(c - '0');
   for (std::size_t i = 0; i < 3; ++i) {
     hz = hz * 10 + (i < fraction.size() ? static_cast<std::uint64_t>(fraction[i] - '0') : 0);
   }
-  const bool beyondHz =
-      fraction.size() > 3 && fraction.substr(3).find_first_not_of('0') != std::string_view::npos;
+  bool beyondHz = false;
+  for (std::size_t i = 3; i < fraction.size(); ++i) beyondHz |= fraction[i] != '0';
   std::string_view band;
   bool bandEdge = false;
   for (const BandEdges& edges : kBands) {
-    if (hz >= edges.lowHz && (hz < edges.highHz || (hz == edges.highHz && !beyondHz))) {
+    if (hz < edges.lowHz) break;  // the bands ascend
+    if (hz < edges.highHz || (hz == edges.highHz && !beyondHz)) {
       band = edges.name;
       bandEdge = !beyondHz && (hz == edges.lowHz || hz == edges.highHz);
       break;
@@ -216,25 +214,23 @@ Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
   }
   if (band.empty()) return {};
 
-  // kHz to MHz: the decimal point moves three places; the digits stay as written.
+  // kHz to MHz: the decimal point moves three places; the digits stay as written. Byte by
+  // byte: a handful of them, where a library call would cost more.
   while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
   char* out = mhzBuffer;
   if (whole.size() > 3) {
     const std::size_t mhzDigits = whole.size() - 3;
-    std::memcpy(out, whole.data(), mhzDigits);
-    out += mhzDigits;
-    *out++ = '.';
-    std::memcpy(out, whole.data() + mhzDigits, 3);
-    out += 3;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      if (i == mhzDigits) *out++ = '.';
+      *out++ = whole[i];
+    }
   } else {
     *out++ = '0';
     *out++ = '.';
     for (std::size_t i = whole.size(); i < 3; ++i) *out++ = '0';
-    std::memcpy(out, whole.data(), whole.size());
-    out += whole.size();
+    for (char c : whole) *out++ = c;
   }
-  if (!fraction.empty()) std::memcpy(out, fraction.data(), fraction.size());
-  out += fraction.size();
+  for (char c : fraction) *out++ = c;
   return {band, std::string_view(mhzBuffer, static_cast<std::size_t>(out - mhzBuffer)), hz,
           bandEdge};
 }

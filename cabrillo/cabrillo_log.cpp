@@ -2,6 +2,7 @@
 // the exchanges, the records.
 #include "cabrillo/cabrillo_log.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -165,29 +166,33 @@ class CallLocator {
 };
 
 // The tokens of one side's exchange, with a report typed onto the next item by hand
-// ("599-119") taken apart when `splitReport`.
-struct SideTokens {
-  std::array<std::string_view, Tokens::kCapacity + 1> items;
-  std::size_t count = 0;
-
-  std::span<const std::string_view> Span() const { return {items.data(), count}; }
-};
-
-void TakeSide(std::span<const std::string_view> tokens, bool splitReport, SideTokens& side) {
-  side.count = 0;
-  std::size_t i = 0;
-  if (splitReport && !tokens.empty()) {
+// ("599-119") taken apart when `splitReport`: the tokens themselves, or a copy taken apart.
+class SideTokens {
+ public:
+  void Take(std::span<const std::string_view> tokens, bool splitReport) {
+    tokens_ = tokens;
+    if (!splitReport || tokens.empty()) return;
     const std::string_view first = tokens[0];
-    const std::size_t dash = first.find('-');
-    if (dash != std::string_view::npos && dash + 1 < first.size() &&
+    // A report has two or three characters: the dash stands third or fourth.
+    std::size_t dash = 2;
+    while (dash < first.size() && dash < 4 && first[dash] != '-') ++dash;
+    if (dash < 4 && dash + 1 < first.size() && first[dash] == '-' &&
         IsReport(first.substr(0, dash))) {
-      side.items[side.count++] = first.substr(0, dash);
-      side.items[side.count++] = first.substr(dash + 1);
-      i = 1;
+      split_[0] = first.substr(0, dash);
+      split_[1] = first.substr(dash + 1);
+      std::copy(tokens.begin() + 1, tokens.end(), split_.begin() + 2);
+      tokens_ = {split_.data(), tokens.size() + 1};
     }
   }
-  for (; i < tokens.size(); ++i) side.items[side.count++] = tokens[i];
-}
+
+  std::span<const std::string_view> Span() const { return tokens_; }
+  std::size_t size() const { return tokens_.size(); }
+  std::string_view operator[](std::size_t i) const { return tokens_[i]; }
+
+ private:
+  std::span<const std::string_view> tokens_;
+  std::array<std::string_view, Tokens::kCapacity + 1> split_;
+};
 
 // A report as contests give it: readability 5 ("599", "59", "5NN", "579"), or in dB on
 // digital lines.
@@ -287,21 +292,20 @@ class LogStudy {
   void LearnShapes(std::span<const std::string_view> sentTokens,
                    std::span<const std::string_view> receivedTokens, bool digital) {
     ++shapeLines_;
-    TakeSide(sentTokens, true, sent_);
-    TakeSide(receivedTokens, true, received_);
+    sent_.Take(sentTokens, true);
+    received_.Take(receivedTokens, true);
     for (std::size_t p = 0; p < kShapePlaces; ++p) {
       Place& place = places_[p];
-      const bool hasSent = p < sent_.count;
-      const bool hasReceived = p < received_.count;
+      const bool hasSent = p < sent_.size();
+      const bool hasReceived = p < received_.size();
       if (hasSent && hasReceived) {
         ++place.bothPresent;
-        if (IsContestReport(sent_.items[p], digital) &&
-            IsContestReport(received_.items[p], digital)) {
+        if (IsContestReport(sent_[p], digital) && IsContestReport(received_[p], digital)) {
           ++place.reports;
         }
       }
       if (hasSent) {
-        const std::string_view token = sent_.items[p];
+        const std::string_view token = sent_[p];
         if (IsNumber(token)) {
           std::uint64_t number = 0;
           for (char c : token) number = number * 10 + static_cast<std::uint64_t>(c - '0');
@@ -315,7 +319,7 @@ class LogStudy {
         if (token.size() >= 4 && IsGridSquare(token)) ++place.sentGrids;
       }
       if (hasReceived) {
-        const std::string_view token = received_.items[p];
+        const std::string_view token = received_[p];
         if (token.size() >= 4 && IsGridSquare(token)) ++place.receivedGrids;
       }
     }
@@ -337,6 +341,49 @@ struct Reading {
   std::span<const DigitalModeRange> digitalModes;  // the contest's own FT8 and FT4 sub-bands
   bool byShape = false;  // the exchanges are learnt from the whole log's shape
   std::string contestId;
+  // Each side: whether its items include states or sections, which count only for the
+  // stations of North America, and whether two of its places can fill one field.
+  bool sentStates = false;
+  bool receivedStates = false;
+  bool sentRepeats = false;
+  bool receivedRepeats = false;
+
+  // Sets the flags above from the exchanges.
+  void Prepare() {
+    for (const bool sent : {true, false}) {
+      const ExchangeSpec& spec = sent ? exchanges.sent : exchanges.received;
+      (sent ? sentStates : receivedStates) = spec.Has(Item::kState) || spec.Has(Item::kSection);
+      (sent ? sentRepeats : receivedRepeats) = CanRepeat(spec, sent);
+    }
+  }
+
+ private:
+  // The names of the fields that `item` can fill on one side.
+  static std::array<std::string_view, 3> FieldNames(Item item, bool sent) {
+    if (item == Item::kDistrict) {
+      return sent ? std::array<std::string_view, 3>{"MY_CNTY", "MY_STATE", {}}
+                  : std::array<std::string_view, 3>{"CNTY", "STATE", "RDA"};
+    }
+    const ItemFields fields = FieldsOf(item);
+    return {sent ? fields.sent : fields.received, {}, {}};
+  }
+
+  static bool CanRepeat(const ExchangeSpec& spec, bool sent) {
+    for (std::size_t a = 0; a < spec.count; ++a) {
+      for (std::size_t b = a + 1; b < spec.count; ++b) {
+        for (std::size_t i = 0; i < spec.slots[a].count; ++i) {
+          for (std::size_t k = 0; k < spec.slots[b].count; ++k) {
+            for (std::string_view x : FieldNames(spec.slots[a].items[i], sent)) {
+              for (std::string_view y : FieldNames(spec.slots[b].items[k], sent)) {
+                if (!x.empty() && x == y) return true;
+              }
+            }
+          }
+        }
+      }
+    }
+    return false;
+  }
 };
 
 class LogReader {
@@ -346,7 +393,10 @@ class LogReader {
       : lines_(lines), header_(header), reading_(reading), locator_(reading.counts) {
     digitalAuto_ = EqualIgnoringCase(options.digitalMode, kAutoDigitalMode);
     if (!digitalAuto_) digitalMode_ = SplitDigitalMode(options.digitalMode, digitalModeBuffer_);
-    if (reading_.byShape) reading_.exchanges = Study(true).ExchangesByShape();
+    if (reading_.byShape) {
+      reading_.exchanges = Study(true).ExchangesByShape();
+      reading_.Prepare();
+    }
     splitSentReport_ = StartsWithReport(reading_.exchanges.sent);
     splitReceivedReport_ = StartsWithReport(reading_.exchanges.received);
   }
@@ -409,19 +459,22 @@ class LogReader {
     }
     const std::span<const std::string_view> sentRegion = region.subspan(0, at);
     const std::span<const std::string_view> receivedRegion = region.subspan(at + 1, end - at - 1);
-    TakeSide(sentRegion, splitSentReport_, sentTokens_);
-    TakeSide(receivedRegion, splitReceivedReport_, receivedTokens_);
+    sentTokens_.Take(sentRegion, splitSentReport_);
+    receivedTokens_.Take(receivedRegion, splitReceivedReport_);
     // The log's shape decided where its reports stand; by a contest's rules, a line's
     // exchanges start with reports only where both sides do.
     const bool reports = reading_.byShape || HoldsReports(digital);
     if (!reports) {
-      TakeSide(sentRegion, false, sentTokens_);
-      TakeSide(receivedRegion, false, receivedTokens_);
+      sentTokens_.Take(sentRegion, false);
+      receivedTokens_.Take(receivedRegion, false);
     }
     MatchExchange(sentTokens_.Span(), reading_.exchanges.sent,
-                  {digital, IsNorthAmericanCall(sentCall), reports}, sent_);
+                  {digital, reading_.sentStates && IsNorthAmericanCall(sentCall), reports}, sent_);
     MatchExchange(receivedTokens_.Span(), reading_.exchanges.received,
-                  {digital, IsNorthAmericanCall(call), reports}, received_);
+                  {digital, reading_.receivedStates && IsNorthAmericanCall(call), reports},
+                  received_);
+    Summarize(sentTokens_, sent_, sentFields_);
+    Summarize(receivedTokens_, received_, receivedFields_);
 
     writer.Start(4 * body.size() + Tokens::kCapacity * 160 + reading_.contestId.size() +
                  header_.operatorCall.size() + header_.gridSquare.size() + 2048);
@@ -433,15 +486,16 @@ class LogReader {
     writer.Field("FREQ", frequency.mhz);
     writer.Field("MODE", mode.mode);
     writer.Field("SUBMODE", mode.submode);
-    writer.Field("RST_SENT", ValueOf(sent_, Item::kReport));
-    writer.Field("RST_RCVD", ValueOf(received_, Item::kReport));
-    writer.Field("STX", ValueOf(sent_, Item::kSerial));
-    writer.Field("SRX", ValueOf(received_, Item::kSerial));
-    writer.JoinedField("STX_STRING", Text(sentTokens_, sent_));
-    writer.JoinedField("SRX_STRING", Text(receivedTokens_, received_));
-    WriteItems(receivedTokens_, received_, false, writer);
-    WriteItems(sentTokens_, sent_, true, writer);
-    if (Claim("MY_GRIDSQUARE")) writer.UpperField("MY_GRIDSQUARE", header_.gridSquare);
+    writer.Field("RST_SENT", sentFields_.report);
+    writer.Field("RST_RCVD", receivedFields_.report);
+    writer.Field("STX", sentFields_.serial);
+    writer.Field("SRX", receivedFields_.serial);
+    writer.JoinedField("STX_STRING", sentFields_.Text());
+    writer.JoinedField("SRX_STRING", receivedFields_.Text());
+    WriteItems(receivedTokens_, received_, false, reading_.receivedRepeats, writer);
+    if (!WriteItems(sentTokens_, sent_, true, reading_.sentRepeats, writer)) {
+      writer.UpperField("MY_GRIDSQUARE", header_.gridSquare);
+    }
     if (IsPrintableAscii(sentCall)) writer.UpperField("STATION_CALLSIGN", sentCall);
     writer.UpperField("OPERATOR", header_.operatorCall);
     writer.Field("CONTEST_ID", reading_.contestId);
@@ -462,10 +516,15 @@ class LogReader {
   bool HoldsReports(bool digital) const {
     bool contestReport = false;
     for (const SideTokens* side : {&sentTokens_, &receivedTokens_}) {
-      if (side->count == 0) continue;
-      const std::string_view first = side->items[0];
-      if (!IsReport(first) && !(digital && IsDecibelReport(first))) return false;
-      contestReport |= IsContestReport(first, digital);
+      if (side->size() == 0) continue;
+      const std::string_view first = (*side)[0];
+      if (IsReport(first)) {
+        contestReport |= first[0] == '5';
+      } else if (digital && IsDecibelReport(first)) {
+        contestReport = true;
+      } else {
+        return false;
+      }
     }
     return contestReport;
   }
@@ -501,35 +560,40 @@ class LogReader {
            Allows(reading_.counts.received, received - 1);
   }
 
-  // The value of the first token read as `item` that has one.
-  static std::string_view ValueOf(const ExchangeMatch& match, Item item) {
-    for (std::size_t i = 0; i < match.count; ++i) {
-      if (match.slotOf[i] >= 0 && match.items[i] == item && !match.readings[i].value.empty()) {
-        return match.readings[i].value;
-      }
-    }
-    return {};
-  }
+  // What one side's exchange gives the record beside its items' fields.
+  struct SideFields {
+    std::string_view report;  // the first report
+    std::string_view serial;  // the first serial
+    // The exchange's tokens less those two, which have fields of their own.
+    std::array<std::string_view, Tokens::kCapacity + 1> text;
+    std::size_t textCount = 0;
 
-  // The exchange's tokens less the report and the serial, which have fields of their own.
-  std::span<const std::string_view> Text(const SideTokens& side, const ExchangeMatch& match) {
-    const std::string_view report = ValueOf(match, Item::kReport);
-    const std::string_view serial = ValueOf(match, Item::kSerial);
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < side.count; ++i) {
-      const std::string_view token = side.items[i];
-      if (i < match.count && match.slotOf[i] >= 0 &&
-          ((match.items[i] == Item::kReport && token.data() == report.data()) ||
-           (match.items[i] == Item::kSerial && token.data() == serial.data()))) {
-        continue;
+    std::span<const std::string_view> Text() const { return {text.data(), textCount}; }
+  };
+
+  static void Summarize(const SideTokens& side, const ExchangeMatch& match, SideFields& fields) {
+    fields.report = {};
+    fields.serial = {};
+    fields.textCount = 0;
+    for (std::size_t i = 0; i < side.size(); ++i) {
+      if (i < match.count && match.slotOf[i] >= 0) {
+        if (match.items[i] == Item::kReport && fields.report.empty()) {
+          fields.report = match.values[i];
+          continue;
+        }
+        if (match.items[i] == Item::kSerial && fields.serial.empty()) {
+          fields.serial = match.values[i];
+          continue;
+        }
       }
-      text_[n++] = token;
+      fields.text[fields.textCount++] = side[i];
     }
-    return {text_.data(), n};
   }
 
   // Claims `name` for this record: false when a field of that name is written already.
-  bool Claim(std::string_view name) {
+  // Only exchanges where two places can fill one field (`repeats`) need to ask.
+  bool Claim(std::string_view name, bool repeats) {
+    if (!repeats) return true;
     for (std::size_t i = 0; i < claimed_; ++i) {
       if (claimedNames_[i] == name) return false;
     }
@@ -537,37 +601,43 @@ class LogReader {
     return true;
   }
 
-  void WriteItems(const SideTokens& side, const ExchangeMatch& match, bool sent,
+  // Writes the fields of the items of one side; true when a locator was among them.
+  bool WriteItems(const SideTokens& side, const ExchangeMatch& match, bool sent, bool repeats,
                   RecordWriter& writer) {
+    bool grid = false;
     for (std::size_t i = 0; i < match.count; ++i) {
       if (match.slotOf[i] < 0) continue;
       const Item item = match.items[i];
-      const std::string_view value = match.readings[i].value;
+      const std::string_view value = match.values[i];
       if (value.empty() || item == Item::kReport || item == Item::kSerial) continue;
       if (item == Item::kDistrict) {
-        WriteDistrict(side.items[i], sent, writer);
+        WriteDistrict(side[i], sent, repeats, writer);
         continue;
       }
       const ItemFields fields = FieldsOf(item);
       const std::string_view name = sent ? fields.sent : fields.received;
-      if (!name.empty() && Claim(name)) writer.Field(name, value);
+      if (!name.empty() && Claim(name, repeats)) {
+        writer.Field(name, value);
+        grid |= item == Item::kGrid;
+      }
     }
+    return grid;
   }
 
   // An RDA district: "MA-01" as CNTY and its region as STATE, "MA01" as RDA, which ADIF
   // lacks and the document's header declares; the sent district as MY_CNTY and MY_STATE.
-  void WriteDistrict(std::string_view code, bool sent, RecordWriter& writer) {
+  void WriteDistrict(std::string_view code, bool sent, bool repeats, RecordWriter& writer) {
     const char cnty[5] = {code[0], code[1], '-', code[code.size() - 2], code.back()};
     const char rda[4] = {code[0], code[1], code[code.size() - 2], code.back()};
     char region[2] = {static_cast<char>(code[0] & ~0x20), static_cast<char>(code[1] & ~0x20)};
     if (region[0] == 'Z' && region[1] == 'K') region[0] = 'C', region[1] = 'T';
-    if (Claim(sent ? "MY_CNTY" : "CNTY")) {
+    if (Claim(sent ? "MY_CNTY" : "CNTY", repeats)) {
       writer.UpperField(sent ? "MY_CNTY" : "CNTY", std::string_view(cnty, 5));
     }
-    if (Claim(sent ? "MY_STATE" : "STATE")) {
+    if (Claim(sent ? "MY_STATE" : "STATE", repeats)) {
       writer.Field(sent ? "MY_STATE" : "STATE", std::string_view(region, 2));
     }
-    if (!sent && Claim("RDA")) writer.UpperField("RDA", std::string_view(rda, 4));
+    if (!sent && Claim("RDA", repeats)) writer.UpperField("RDA", std::string_view(rda, 4));
   }
 
   // The log's habits, learnt at the first need: most logs of a known contest never need
@@ -609,7 +679,8 @@ class LogReader {
   SideTokens receivedTokens_;
   ExchangeMatch sent_;
   ExchangeMatch received_;
-  std::array<std::string_view, Tokens::kCapacity + 1> text_;
+  SideFields sentFields_;
+  SideFields receivedFields_;
   std::array<std::string_view, 32> claimedNames_;
   std::size_t claimed_ = 0;
   char digitalModeBuffer_[64];
@@ -657,6 +728,7 @@ Reading ChooseReading(const ReadOptions& options, const Header& header, std::str
     reading.byShape = true;
   }
   if (chosen.contest != nullptr) reading.digitalModes = chosen.contest->digitalModes;
+  reading.Prepare();
   return reading;
 }
 

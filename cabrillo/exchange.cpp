@@ -219,11 +219,6 @@ std::string_view Region(std::string_view code, char* buffer) {
   return {buffer, 2};
 }
 
-ItemReading Fit(std::string_view value) { return {true, false, value}; }
-ItemReading Placeholder() { return {true, false, {}}; }
-ItemReading Weak() { return {true, true, {}}; }
-ItemReading NoFit() { return {}; }
-
 }  // namespace
 
 std::string_view ItemName(Item item) { return kItems[static_cast<std::size_t>(item)].name; }
@@ -259,7 +254,28 @@ bool IsNorthAmericanCall(std::string_view call) {
   return false;
 }
 
-ItemReading ReadItem(Item item, std::string_view token, const ItemContext& context, char* buffer) {
+namespace {
+
+enum class FitKind : std::uint8_t { kNone, kWeak, kStrong };
+
+// ReadItem, with the value in `value`; inlined into the matching of exchanges, which reads
+// a token or two of every contact line.
+[[gnu::always_inline]] inline FitKind Read(Item item, std::string_view token,
+                                           const ItemContext& context, char* buffer,
+                                           std::string_view& value) {
+  const auto Fit = [&value](std::string_view v) {
+    value = v;
+    return FitKind::kStrong;
+  };
+  const auto Placeholder = [&value] {
+    value = {};
+    return FitKind::kStrong;
+  };
+  const auto Weak = [&value] {
+    value = {};
+    return FitKind::kWeak;
+  };
+  const auto NoFit = [] { return FitKind::kNone; };
   switch (item) {
     case Item::kReport:
       if (!context.reports) return NoFit();
@@ -346,6 +362,14 @@ ItemReading ReadItem(Item item, std::string_view token, const ItemContext& conte
   return NoFit();
 }
 
+}  // namespace
+
+ItemReading ReadItem(Item item, std::string_view token, const ItemContext& context, char* buffer) {
+  std::string_view value;
+  const FitKind fit = Read(item, token, context, buffer, value);
+  return {fit != FitKind::kNone, fit == FitKind::kWeak, value};
+}
+
 bool ExchangeSpec::Has(Item item) const {
   for (std::size_t i = 0; i < count; ++i) {
     for (std::size_t k = 0; k < slots[i].count; ++k) {
@@ -416,33 +440,30 @@ void MatchExchange(std::span<const std::string_view> tokens, const ExchangeSpec&
       tokens.size() < ExchangeMatch::kMaxTokens ? tokens.size() : ExchangeMatch::kMaxTokens;
   match.count = n;
   const std::size_t m = spec.count;
-  // Reads token `i` as the first item of slot `k` it fits.
-  const auto tryRead = [&](std::size_t i, std::size_t k, ItemReading& reading, Item& item) {
+  // How token `i` fits slot `k`: as the first of its items that it fits.
+  const auto tryRead = [&](std::size_t i, std::size_t k, std::string_view& value, Item& item) {
     const Slot& slot = spec.slots[k];
     for (std::size_t a = 0; a < slot.count; ++a) {
-      reading = ReadItem(slot.items[a], tokens[i], context, match.buffers[i].data());
-      if (reading.fits) {
+      const FitKind fit = Read(slot.items[a], tokens[i], context, match.buffers[i].data(), value);
+      if (fit != FitKind::kNone) {
         item = slot.items[a];
-        return true;
+        return fit;
       }
     }
-    return false;
+    return FitKind::kNone;
   };
-  const auto take = [&](std::size_t i, std::size_t k) {
-    Item item = Item::kText;
-    ItemReading reading;
-    tryRead(i, k, reading, item);
+  const auto take = [&](std::size_t i, std::size_t k, std::string_view value, Item item) {
     match.slotOf[i] = static_cast<std::int8_t>(k);
-    match.readings[i] = reading;
+    match.values[i] = value;
     match.items[i] = item;
   };
 
   if (spec.positional) {
     for (std::size_t i = 0; i < n; ++i) {
-      ItemReading reading;
+      std::string_view value;
       Item item = Item::kText;
       match.slotOf[i] = -1;
-      if (i < m && tryRead(i, i, reading, item)) take(i, i);
+      if (i < m && tryRead(i, i, value, item) != FitKind::kNone) take(i, i, value, item);
     }
     return;
   }
@@ -451,21 +472,22 @@ void MatchExchange(std::span<const std::string_view> tokens, const ExchangeSpec&
   for (std::size_t i = 0; i < n; ++i) {
     match.slotOf[i] = -1;
     std::size_t weak = m;
-    std::size_t chosen = m;
+    Item weakItem = Item::kText;
     for (std::size_t k = next; k < m; ++k) {
-      ItemReading reading;
+      std::string_view value;
       Item item;
-      if (!tryRead(i, k, reading, item)) continue;
-      if (!reading.weak) {
-        chosen = k;
+      const FitKind fit = tryRead(i, k, value, item);
+      if (fit == FitKind::kStrong) {
+        take(i, k, value, item);
+        next = k + 1;
         break;
       }
-      if (weak == m) weak = k;
+      if (fit == FitKind::kWeak && weak == m) weak = k, weakItem = item;
     }
-    if (chosen == m) chosen = weak;
-    if (chosen == m) continue;
-    take(i, chosen);
-    next = chosen + 1;
+    if (match.slotOf[i] < 0 && weak != m) {
+      take(i, weak, {}, weakItem);  // a weak fit has no value
+      next = weak + 1;
+    }
   }
 }
 

@@ -120,8 +120,8 @@ std::string ReadExchanges(std::string_view text, Exchanges& exchanges);
 struct ExchangeMatch {
   static constexpr std::size_t kMaxTokens = 16;
   std::array<std::int8_t, kMaxTokens> slotOf{};
-  std::array<ItemReading, kMaxTokens> readings{};
-  std::array<Item, kMaxTokens> items{};
+  std::array<Item, kMaxTokens> items{};               // for the tokens that fill a slot
+  std::array<std::string_view, kMaxTokens> values{};  // their ADIF values, as ReadItem's
   std::array<std::array<char, kValueSize>, kMaxTokens> buffers{};
   std::size_t count = 0;  // the tokens matched: at most kMaxTokens, the rest fill nothing
 };

@@ -48,19 +48,39 @@ bool IsGridShapedCall(std::string_view token);
 bool IsPlausibleCall(std::string_view token);
 
 // A signal report: "59", "599", "5NN" and the like (readability 1-5, then strength and
-// tone 1-9 or "N").
-bool IsReport(std::string_view token);
+// tone 1-9 or "N"). Defined here, as the next ones: exchanges ask on every line.
+inline bool IsReport(std::string_view t) {
+  if (t.size() != 2 && t.size() != 3) return false;
+  if (t[0] < '1' || t[0] > '5') return false;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if (!(t[i] >= '1' && t[i] <= '9') && t[i] != 'N' && t[i] != 'n') return false;
+  }
+  return true;
+}
 
 // A signal report in dB as the digital modes give it: a sign and one or two digits, from
 // -24 to +30 ("-16", "+03").
 bool IsDecibelReport(std::string_view token);
 
 // Decimal digits only, 1 to 9 of them.
-bool IsNumber(std::string_view token);
+inline bool IsNumber(std::string_view token) {
+  if (token.empty() || token.size() > 9) return false;
+  for (char c : token) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
 // A Russian district code: two letters and two digits, with or without a "-" between
 // ("MA01", "MA-01", "ma01").
-bool IsDistrictCode(std::string_view token);
+inline bool IsDistrictCode(std::string_view t) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (t.size() == 5 && t[2] == '-') {
+    return letter(t[0]) && letter(t[1]) && digit(t[3]) && digit(t[4]);
+  }
+  return t.size() == 4 && letter(t[0]) && letter(t[1]) && digit(t[2]) && digit(t[3]);
+}
 
 // Two ASCII letters.
 bool IsTwoLetters(std::string_view token);
