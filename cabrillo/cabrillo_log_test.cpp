@@ -601,5 +601,334 @@ TEST(ConvertLog, AWrappedContactLineIsABadLine) {
   EXPECT_EQ(conversion.records, 1);
 }
 
+// ---- The items of each contest family: one line as the contest's loggers write it ----
+
+struct FamilyCase {
+  const char* name;
+  const char* contest;  // the CONTEST: value
+  const char* line;
+  Fields expected;  // the fields named here; "(none)" for one that must be absent
+};
+
+void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.name; }
+
+class ContestFamilies : public ::testing::TestWithParam<FamilyCase> {};
+
+TEST_P(ContestFamilies, FillTheirItemsFields) {
+  const FamilyCase& c = GetParam();
+  const Fields record = OnlyRecord(std::string("CONTEST: ") + c.contest + "\n", c.line);
+  for (const auto& [name, value] : c.expected) EXPECT_EQ(Field(record, name), value) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContestFamilies,
+    ::testing::Values(
+        FamilyCase{"CqWw",
+                   "CQ-WW-SSB",
+                   "QSO: 14205 PH 2024-10-26 0001 K1ABC 59 05 DL1XYZ 59 14",
+                   {{"RST_SENT", "59"},
+                    {"MY_CQ_ZONE", "5"},
+                    {"RST_RCVD", "59"},
+                    {"CQZ", "14"},
+                    {"CONTEST_ID", "CQ-WW-SSB"}}},
+        FamilyCase{"CqWwRtty",
+                   "CQ-WW-RTTY",
+                   "QSO:   14119 RY 2024-09-28 0002 K3MM             599 05  MD   W9TD     "
+                   "        599 04  IL",
+                   {{"MY_CQ_ZONE", "5"}, {"MY_STATE", "MD"}, {"CQZ", "4"}, {"STATE", "IL"}}},
+        FamilyCase{"CqWpx",
+                   "CQ-WPX-CW",
+                   "QSO: 14025 CW 2024-05-25 0001 K1ABC 599 001 DL1XYZ 599 1234",
+                   {{"STX", "001"}, {"SRX", "1234"}, {"STX_STRING", "(none)"}}},
+        FamilyCase{"Cq160State",
+                   "CQ-160-CW",
+                   "QSO:    1800 CW 2025-01-24 2301 N0NI             599 IA    WF2W      "
+                   "       599  NY",
+                   {{"MY_STATE", "IA"}, {"STATE", "NY"}, {"CQZ", "(none)"}}},
+        FamilyCase{"Cq160Zone",
+                   "CQ-160-CW",
+                   "QSO: 1830 CW 2025-01-24 2302 N0NI 599 IA DL1XYZ 599 14",
+                   {{"CQZ", "14"}, {"STATE", "(none)"}}},
+        FamilyCase{"CqVhf",
+                   "CQ-VHF",
+                   "QSO: 50 PH 2024-07-20 1805 K1ABC 59 FN42 W1XYZ 59 FN31",
+                   {{"MY_GRIDSQUARE", "FN42"}, {"GRIDSQUARE", "FN31"}, {"RST_RCVD", "59"}}},
+        FamilyCase{"ArrlDxFromAbroad",
+                   "ARRL-DX-CW",
+                   "QSO: 28051 CW 2024-02-17 0022 TE5T 599 1000 VE1ANF 599 NS",
+                   {{"TX_PWR", "1000"}, {"STATE", "NS"}, {"MY_STATE", "(none)"}}},
+        FamilyCase{
+            "ArrlVhf",
+            "ARRL-VHF-SEP",
+            "QSO: 50 PH 2019-09-14 1805 AL1VE CN87 K7YDL CN85",
+            {{"MY_GRIDSQUARE", "CN87"}, {"GRIDSQUARE", "CN85"}, {"CONTEST_ID", "ARRL-VHF-SEP"}}},
+        FamilyCase{"Arrl160",
+                   "ARRL-160",
+                   "QSO: 1830 CW 2024-12-07 2201 W1ABC 599 EMA VE3XYZ 599 ONE",
+                   {{"MY_ARRL_SECT", "EMA"}, {"ARRL_SECT", "ONE"}, {"CONTEST_ID", "ARRL-160"}}},
+        FamilyCase{"Arrl160FromAbroad",
+                   "ARRL-160",
+                   "QSO: 1830 CW 2024-12-07 2202 W1ABC 599 EMA DL1XYZ 599",
+                   {{"ARRL_SECT", "(none)"}, {"RST_RCVD", "599"}}},
+        FamilyCase{"WinterFieldDay",
+                   "WFD",
+                   "QSO: 7180 PH 2025-01-25 1900 K1ABC 1H EMA W1XYZ 2O CT",
+                   {{"CLASS", "2O"}, {"ARRL_SECT", "CT"}, {"MY_ARRL_SECT", "EMA"}}},
+        FamilyCase{"NorthAmericanSprint",
+                   "NA-SPRINT-CW",
+                   "QSO: 14042 CW 2024-02-11 0001 N6TR 12 TREE OR K9ZO 7 DAN IL",
+                   {{"STX", "12"},
+                    {"MY_NAME", "TREE"},
+                    {"MY_STATE", "OR"},
+                    {"SRX", "7"},
+                    {"NAME", "DAN"},
+                    {"STATE", "IL"},
+                    {"CONTEST_ID", "NA-SPRINT-CW"}}},
+        FamilyCase{"Wae",
+                   "DARC-WAEDC-SSB",
+                   "QSO: 14205 PH 2025-09-13 1200 DL1ABC 59 012 W1XYZ 59 345",
+                   {{"STX", "012"}, {"SRX", "345"}, {"CONTEST_ID", "DARC-WAEDC-SSB"}}},
+        FamilyCase{"RussianTeamCode",
+                   "RRTC",
+                   "QSO: 14012 CW 2024-07-20 0701 DL1XYZ 599 28 R31A 599 ABC",
+                   {{"ITUZ", "(none)"}, {"SRX_STRING", "ABC"}, {"MY_ITU_ZONE", "28"}}},
+        FamilyCase{"Raem",
+                   "RAEM",
+                   "QSO:  3533 CW 2008-04-18 0004 RA3ABC 001 57N 85O UA9XYZ 014 44N 133O",
+                   {{"CALL", "UA9XYZ"},
+                    {"STX", "001"},
+                    {"SRX", "014"},
+                    {"SRX_STRING", "44N 133O"},
+                    {"LAT", "(none)"}}},
+        FamilyCase{"SpDxFromHome",
+                   "SP-DX",
+                   "QSO: 14025 CW 2024-04-06 1500 SP1ABC 599 K DL1XYZ 599 012",
+                   {{"STX", "(none)"}, {"STX_STRING", "K"}, {"SRX", "012"}}},
+        FamilyCase{"YoDxCounty",
+                   "YO-DX-HF",
+                   "QSO: 14025 CW 2024-08-03 1200 DL1XYZ 599 28 YO3ABC 599 BU",
+                   {{"MY_ITU_ZONE", "28"}, {"ITUZ", "(none)"}, {"SRX_STRING", "BU"}}},
+        FamilyCase{"UbaProvince",
+                   "UBA-DX-CW",
+                   "QSO: 14025 CW 2025-02-23 1300 DL1XYZ 599 001 ON4ABC 599 017 LGB",
+                   {{"SRX", "017"}, {"SRX_STRING", "LGB"}, {"CONTEST_ID", "UBA-DX-CW"}}},
+        FamilyCase{"Sac",
+                   "SAC-CW",
+                   "QSO: 14025 CW 2024-09-21 1200 DL1XYZ 599 001 OH1ABC 599 023",
+                   {{"STX", "001"}, {"SRX", "023"}, {"CONTEST_ID", "SAC-CW"}}},
+        FamilyCase{"SouthAmericaTenMetres",
+                   "SA10M",
+                   "QSO: 28025 CW 2025-03-08 1200 PY2ABC 599 11 LU1XYZ 599 13",
+                   {{"MY_CQ_ZONE", "11"}, {"CQZ", "13"}, {"CONTEST_ID", "SA10M"}}},
+        FamilyCase{"BartgRtty",
+                   "BARTG-RTTY",
+                   "QSO: 14085 RY 2025-03-15 1325 G3ABC 599 001 1325 DL1XYZ 599 023 1324",
+                   {{"STX", "001"}, {"SRX", "023"}, {"SRX_STRING", "1324"}}},
+        FamilyCase{"BartgSprint",
+                   "BARTG-SPRINT",
+                   "QSO: 14085 RY 2025-01-25 1201 G3ABC 001 DL1XYZ 023",
+                   {{"STX", "001"}, {"SRX", "023"}, {"CONTEST_ID", "BARTG-SPRINT"}}},
+        FamilyCase{"EuSprint",
+                   "EU-SPRINT",
+                   "QSO: 14025 CW 2025-02-15 1600 DL1XYZ 001 ALEX G3ABC 023 BOB",
+                   {{"MY_NAME", "ALEX"}, {"NAME", "BOB"}, {"SRX", "023"}}},
+        FamilyCase{"LzDx",
+                   "LZ-DX",
+                   "QSO: 14025 CW 2024-11-16 1201 DL1XYZ 599 28 LZ1ABC 599 SO",
+                   {{"MY_ITU_ZONE", "28"}, {"ITUZ", "(none)"}, {"SRX_STRING", "SO"}}},
+        FamilyCase{"NtcNameAndNumber",
+                   "NTC",
+                   "QSO:  7000 CW 2024-03-21 1914 OK2BND 579 JAN NM PC4Y 599 BERT NTC85",
+                   {{"MY_NAME", "JAN"}, {"NAME", "BERT"}, {"SRX_STRING", "BERT NTC85"}}},
+        FamilyCase{"StateQsoParty",
+                   "CQP",
+                   "QSO: 14035 CW 2024-10-05 1600 N6AA 1 SCLA K1ABC 5 MA",
+                   {{"STX", "1"},
+                    {"STX_STRING", "SCLA"},
+                    {"SRX", "5"},
+                    {"STATE", "MA"},
+                    {"CONTEST_ID", "CA-QSO-PARTY"}}}),
+    [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
+
+// ---- Logs of no known contest: the items by the shape of the whole log ----
+
+// The records of `log`, none of its lines bad.
+std::vector<Fields> GoodRecords(const std::string& log, const ReadOptions& options = {}) {
+  const LogConversion conversion = Convert(log, options);
+  EXPECT_TRUE(conversion.badLines.empty()) << conversion.badLines.front().message;
+  return Records(conversion);
+}
+
+// The values of field `name` in `records`, "(none)" where absent, joined by blanks.
+std::string Column(const std::vector<Fields>& records, const std::string& name) {
+  std::string column;
+  for (const Fields& record : records) {
+    if (!column.empty()) column += ' ';
+    column += Field(record, name);
+  }
+  return column;
+}
+
+TEST(ShapeOfTheLog, ReportsWhereBothSidesHoldThem) {
+  const std::vector<Fields> records = GoodRecords(
+      "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 ABC QL2ABC 579 XYZ\n"
+      "QSO: 14025 CW 2024-03-02 1001 QA1ZZ 599 ABC QL3ABC 5NN XYZ\n"
+      "QSO: 14025 CW 2024-03-02 1002 QA1ZZ 599 ABC QL4ABC 339 XYZ\n");
+  EXPECT_EQ(Column(records, "RST_SENT"), "599 599 599");
+  EXPECT_EQ(Column(records, "RST_RCVD"), "579 5NN 339");
+  // A number on one side alone is no report.
+  const std::vector<Fields> oneSide = GoodRecords(
+      "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 ABC QL2ABC 44 XYZ\n"
+      "QSO: 14025 CW 2024-03-02 1001 QA1ZZ 599 ABC QL3ABC 33 XYZ\n");
+  EXPECT_EQ(Column(oneSide, "RST_SENT"), "(none) (none)");
+  EXPECT_EQ(Column(oneSide, "STX_STRING"), "599 ABC 599 ABC");
+}
+
+TEST(ShapeOfTheLog, DecibelReportsOnDigitalLines) {
+  ReadOptions options;
+  options.digitalMode = "FT8";
+  const std::vector<Fields> records = GoodRecords(
+      "QSO: 14074 DG 2024-03-02 1000 QA1ZZ -05 FN42 QL2ABC +03 JO62\n"
+      "QSO: 14074 DG 2024-03-02 1001 QA1ZZ -10 FN42 QL3ABC -24 JO51\n",
+      options);
+  EXPECT_EQ(Column(records, "RST_SENT"), "-05 -10");
+  EXPECT_EQ(Column(records, "RST_RCVD"), "+03 -24");
+}
+
+TEST(ShapeOfTheLog, TheFirstRisingSentNumberIsTheSerialOfBothSides) {
+  // The second number rises too: the last serial received.
+  const std::vector<Fields> records = GoodRecords(
+      "QSO:  3531 CW 2017-08-19 0700 QZ0DA 001 000 QZ0DY 002 001\n"
+      "QSO:  3535 CW 2017-08-19 0701 QZ0DA 002 002 QZ0DR 002 001\n"
+      "QSO:  3535 CW 2017-08-19 0702 QZ0DA 003 002 QZ0DS 017 003\n"
+      "QSO:  3535 CW 2017-08-19 0703 QZ0DA 004 017 QZ0DT 009 004\n");
+  EXPECT_EQ(Column(records, "STX"), "001 002 003 004");
+  EXPECT_EQ(Column(records, "SRX"), "002 002 017 009");
+  EXPECT_EQ(Column(records, "STX_STRING"), "000 002 002 017");
+}
+
+TEST(ShapeOfTheLog, ALogOfTwoLinesCannotTellASerial) {
+  const std::vector<Fields> records = GoodRecords(
+      "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\n"
+      "QSO: 14025 CW 2024-03-02 1001 QA1ZZ 599 002 QL3ABC 599 120\n");
+  EXPECT_EQ(Column(records, "STX"), "(none) (none)");
+  EXPECT_EQ(Column(records, "STX_STRING"), "001 002");
+  EXPECT_EQ(Column(records, "RST_SENT"), "599 599");
+}
+
+TEST(ShapeOfTheLog, ANumberThatDoesNotRiseIsNoSerial) {
+  const std::vector<Fields> records = GoodRecords(
+      "QSO:  7030 CW 2017-11-25 2121 K1ABC 599 5 SQ9E 599 15\n"
+      "QSO:  7030 CW 2017-11-25 2122 K1ABC 599 5 EA2TT 599 14\n"
+      "QSO:  7030 CW 2017-11-25 2123 K1ABC 599 5 DL1XYZ 599 14\n");
+  EXPECT_EQ(Column(records, "STX"), "(none) (none) (none)");
+  EXPECT_EQ(Column(records, "SRX_STRING"), "15 14 14");
+}
+
+TEST(ShapeOfTheLog, ALocatorInNearlyEveryLineIsAGrid) {
+  std::string log;
+  for (int i = 0; i < 10; ++i) {
+    log += "QSO: 144 PH 2024-06-08 18" + std::to_string(10 + i) + " QA1ZZ FN42 QL" +
+           std::to_string(i) + "ABC " + (i == 9 ? "XX99" : "fn3" + std::to_string(i)) + "\n";
+  }
+  const std::vector<Fields> records = GoodRecords(log);
+  ASSERT_EQ(records.size(), 10u);
+  EXPECT_EQ(Field(records[0], "GRIDSQUARE"), "FN30");
+  EXPECT_EQ(Field(records[0], "MY_GRIDSQUARE"), "FN42");
+  EXPECT_EQ(Field(records[9], "GRIDSQUARE"), "(none)");
+  EXPECT_EQ(Field(records[9], "SRX_STRING"), "XX99");
+  // Fewer than nine lines in ten: no grid.
+  const std::vector<Fields> few = GoodRecords(
+      "QSO: 144 PH 2024-06-08 1810 QA1ZZ FN42 QL1ABC FN31\n"
+      "QSO: 144 PH 2024-06-08 1811 QA1ZZ FN42 QL2ABC TO01\n");
+  EXPECT_EQ(Column(few, "GRIDSQUARE"), "(none) (none)");
+}
+
+TEST(ShapeOfTheLog, DistrictsThatLookLikeLocatorsAreNoGridsInTheRdaContest) {
+  const std::vector<Fields> records = GoodRecords(
+      "CONTEST: RDAC\n"
+      "QSO: 14012 CW 2019-08-17 1203 QL1ABC 599 0012 QA3XYZ 599 MA01\n"
+      "QSO: 14012 CW 2019-08-17 1204 QL1ABC 599 0013 QA3XYY 599 KA02\n");
+  EXPECT_EQ(Column(records, "GRIDSQUARE"), "(none) (none)");
+  EXPECT_EQ(Column(records, "RDA"), "MA01 KA02");
+}
+
+TEST(ShapeOfTheLog, ExchangeOptionNamesTheItems) {
+  ReadOptions options;
+  options.exchange = "RST SERIAL / RST NAME ITUZ";
+  const Fields record =
+      OnlyRecord("CONTEST: SOMETHING-NEW\n",
+                 "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 HANS 28", options);
+  EXPECT_EQ(Field(record, "STX"), "001");
+  EXPECT_EQ(Field(record, "NAME"), "HANS");
+  EXPECT_EQ(Field(record, "ITUZ"), "28");
+  EXPECT_EQ(Field(record, "CONTEST_ID"), "SOMETHING-NEW");
+}
+
+TEST(ShapeOfTheLog, ExchangeOptionTakesThePlaceOfTheContests) {
+  ReadOptions options;
+  options.exchange = "RST ITUZ";
+  const Fields record = OnlyRecord(
+      "CONTEST: CQ-WW-CW\n", "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 5 QL2ABC 599 28", options);
+  EXPECT_EQ(Field(record, "ITUZ"), "28");
+  EXPECT_EQ(Field(record, "CQZ"), "(none)");
+  EXPECT_EQ(Field(record, "CONTEST_ID"), "CQ-WW-CW");
+}
+
+TEST(ConvertLog, ALineAfterAContactThatIsNoContinuationIsNoWrap) {
+  const LogConversion conversion = Convert(
+      "CONTEST: CQ-WW-CW\n"
+      "QSO:  7030 CW 2017-11-25 2121 K1IR 599 5 SQ9E 599 15\n"
+      "\n"
+      "QSO:  7030 CW 2017-11-25 2122 K1IR 599 5 EA2TT 599 14\n"
+      "   -----  \n"
+      "QSO:  7030 CW 2017-11-25 2123 K1IR 599 5 EA2TU 599 14\n"
+      "END-OF-LOG:\n");
+  EXPECT_TRUE(conversion.badLines.empty());
+  EXPECT_EQ(conversion.records, 3);
+}
+
+TEST(ConvertLog, AFieldIsWrittenOnceWhereTwoPlacesCouldFillIt) {
+  ReadOptions options;
+  options.exchange = "RST STATE DISTRICT|STATE";
+  const Fields record =
+      OnlyRecord("", "QSO: 14025 CW 2024-03-02 1000 W1ZZ 599 MA MO45 K1ABC 599 NH MO46", options);
+  EXPECT_EQ(Field(record, "STATE"), "NH");
+  EXPECT_EQ(Field(record, "MY_STATE"), "MA");
+  EXPECT_EQ(Field(record, "CNTY"), "MO-46");
+}
+
+TEST(ConvertLog, BadLinesAreCountedByTheirKind) {
+  LineList lines;
+  SplitLines(
+      "QSO: 14074 DG 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\n"
+      "QSO: 14074 DG 2024-03-02 1001 QA1ZZ 599 002 QL3ABC 599 018\n"
+      "QSO: 14025 CW 2024-03-02 1002 QA1ZZ\n",
+      lines);
+  LineList document;
+  const LogSummary summary = ConvertLog(ListLines(lines), {}, document, {});
+  EXPECT_EQ(summary.badLines, 3);
+  EXPECT_EQ(summary.badLinesByKind[static_cast<std::size_t>(BadLineKind::kDigitalModeNeeded)], 2);
+  EXPECT_EQ(summary.badLinesByKind[static_cast<std::size_t>(BadLineKind::kTooFewFields)], 1);
+  EXPECT_EQ(summary.MostCommonBadLineKind(), BadLineKind::kDigitalModeNeeded);
+  EXPECT_EQ(BadLineKindText(summary.MostCommonBadLineKind()), "mode DG needs --digital-mode");
+}
+
+TEST(ConvertLog, DigitalLinesWhoseFrequencyTellsNoModeAreBad) {
+  ReadOptions options;
+  options.digitalMode = "auto";
+  const LogConversion conversion = Convert(
+      "QSO: 14074 DG 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\n"
+      "QSO: 50 DG 2024-03-02 1001 QA1ZZ 599 002 QL3ABC 599 018\n"
+      "QSO: 14000 DG 2024-03-02 1002 QA1ZZ 599 003 QL4ABC 599 019\n",
+      options);
+  ASSERT_EQ(conversion.badLines.size(), 2u);
+  EXPECT_EQ(conversion.badLines[0].message,
+            "mode DG on 50: the frequency does not tell FT8 or FT4; name the mode, e.g."
+            " --digital-mode FT8");
+  EXPECT_EQ(conversion.badLines[1].kind, BadLineKind::kDigitalModeUntold);
+  EXPECT_EQ(Field(Records(conversion)[0], "MODE"), "FT8");
+}
+
 }  // namespace
 }  // namespace tarvimek::cabrillo

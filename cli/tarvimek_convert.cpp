@@ -143,6 +143,9 @@ std::optional<std::string> CommandLineProblem(const Arguments& args) {
     return "--contest " + *args.contest + ": no such contest is known\n" +
            NameList("known contests:", tarvimek::cabrillo::KnownContestNames());
   }
+  if (args.exchange && args.exchange->find_first_not_of(" \t") == std::string::npos) {
+    return "--exchange needs the items";
+  }
   if (args.exchange) {
     const std::string problem = tarvimek::cabrillo::ExchangeProblem(*args.exchange);
     if (!problem.empty()) {

@@ -134,6 +134,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"DigitalModeEndsTheLine",
                   {"--cabrillo", "a.log", "--digital-mode"},
                   "--digital-mode needs a MODE"},
+        UsageCase{"ExchangeWithoutCabrillo",
+                  {"--exchange", "RST SERIAL", "a.log"},
+                  "--exchange needs --cabrillo"},
+        UsageCase{"ExchangeEndsTheLine",
+                  {"--cabrillo", "a.log", "--exchange"},
+                  "--exchange needs the items"},
+        UsageCase{"ExchangeOfAnUnknownItem",
+                  {"--cabrillo", "--exchange", "RST ZONE / RST", "a.log"},
+                  "--exchange RST ZONE / RST: SENT ZONE is no item"},
+        UsageCase{"ExchangeOfNoItems",
+                  {"--cabrillo", "--exchange", "", "a.log"},
+                  "--exchange needs the items"},
         UsageCase{"FlagWithAValue", {"--cabrillo=yes", "a.log"}, "--cabrillo takes no value"},
         UsageCase{"StandardInputAmongOthers",
                   {"--cabrillo", "a.log", "-"},
@@ -159,11 +171,36 @@ TEST(CabrilloCommandLine, AnUnknownContestIsAnsweredWithTheKnownOnes) {
   }
 }
 
+TEST(CabrilloCommandLine, AnUnknownItemIsAnsweredWithTheItems) {
+  const Outcome outcome = RunConvert({"--cabrillo", "--exchange", "RST ZONE", "a.log"});
+  EXPECT_EQ(outcome.exitCode, 2);
+  const auto start = outcome.err.find("\nitems: ");
+  const auto end = outcome.err.find(kUsageLine);
+  ASSERT_NE(start, std::string::npos) << outcome.err;
+  ASSERT_NE(end, std::string::npos) << outcome.err;
+  const std::string items = outcome.err.substr(start, end - start);
+  for (const char* name : {" RST", " SERIAL", " CQZ", " ITUZ", " SECTION", " STATE", " NAME",
+                           " GRID", " DOK", " IOTA", " POWER", " PRECEDENCE", " CHECK", " CLASS",
+                           " DISTRICT", " OBLAST", " YEAR", " COORDINATES", " TEXT"}) {
+    EXPECT_NE(items.find(name), std::string::npos) << name << " in " << items;
+  }
+}
+
+TEST(CabrilloCommandLine, TheKnownContestsIncludeTheNewNames) {
+  const Outcome outcome = RunConvert({"--cabrillo", "--contest", "NO-SUCH-TEST", "a.log"});
+  for (const char* name : {" CQ-VHF", " WW-DIGI", " ARRL-DIGI", " RSGB-IOTA", " NA-SPRINT",
+                           " BARTG-RTTY", " RAEM", " EU-HF", " SAC", " DARC-WAG", " OK-OM-DX",
+                           " YU-DX", " SP-DX", " RRTC", " WFD", " SA10M"}) {
+    EXPECT_NE(outcome.err.find(name), std::string::npos) << name;
+  }
+}
+
 TEST(CabrilloCommandLine, HelpNamesEveryOption) {
   const Outcome outcome = RunConvert({"--help"});
   EXPECT_EQ(outcome.exitCode, 0);
-  for (const char* option : {"--cabrillo", "--contest NAME", "--digital-mode MODE[/SUBMODE]",
-                             "--skip-bad-lines", "LOGFILE..."}) {
+  for (const char* option :
+       {"--cabrillo", "--contest NAME", "--exchange 'SENT / RECEIVED'",
+        "--digital-mode MODE[/SUBMODE]|auto", "--skip-bad-lines", "LOGFILE..."}) {
     EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
   }
 }
