@@ -131,6 +131,13 @@ constexpr DigitalMode kDigitalModes[] = {
     {"WSPR", ""},
 };
 
+// A frequency range (in Hz, both ends included) that tells a digital mode.
+struct DigitalModeRange {
+  std::uint64_t lowHz;
+  std::uint64_t highHz;
+  bool ft4;  // FT4 (MODE MFSK, SUBMODE FT4); FT8 otherwise
+};
+
 // The dial frequencies at which FT8 and FT4 are found on every band, with the 3 kHz of audio
 // above each that a logger may add to it.
 constexpr DigitalModeRange Dial(std::uint64_t hz, bool ft4) { return {hz, hz + 3'000, ft4}; }
@@ -248,19 +255,20 @@ bool IsDigitalToken(std::string_view cabrilloMode) {
 }
 
 AdifMode DigitalModeAt(const Frequency& frequency,
-                       std::span<const DigitalModeRange> contestRanges) {
+                       std::span<const DigitalSegment> contestSegments) {
   if (frequency.hz == 0 || frequency.bandEdge) return {};
+  const std::uint64_t hz = frequency.hz;
   bool ft8 = false;
   bool ft4 = false;
-  const auto look = [&](std::span<const DigitalModeRange> ranges) {
-    for (const DigitalModeRange& range : ranges) {
-      if (frequency.hz >= range.lowHz && frequency.hz <= range.highHz) {
-        (range.ft4 ? ft4 : ft8) = true;
-      }
+  for (const DigitalSegment& segment : contestSegments) {
+    ft4 |= hz >= segment.ft4Hz && hz < segment.ft8Hz;
+    ft8 |= hz >= segment.ft8Hz && hz <= segment.endHz;
+  }
+  if (!ft8 && !ft4) {
+    for (const DigitalModeRange& range : kDialFrequencies) {
+      if (hz >= range.lowHz && hz <= range.highHz) (range.ft4 ? ft4 : ft8) = true;
     }
-  };
-  look(contestRanges);
-  if (!ft8 && !ft4) look(kDialFrequencies);
+  }
   if (ft8 == ft4) return {};
   return ft4 ? AdifMode{"MFSK", "FT4"} : AdifMode{"FT8", {}};
 }

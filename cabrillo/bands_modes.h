@@ -44,19 +44,21 @@ struct AdifMode {
 };
 AdifMode SplitDigitalMode(std::string_view digitalMode, char* buffer);
 
-// A frequency range (in Hz, both ends included) that tells a digital mode.
-struct DigitalModeRange {
-  std::uint64_t lowHz;
-  std::uint64_t highHz;
-  bool ft4;  // FT4 (MODE MFSK, SUBMODE FT4); FT8 otherwise
+// A contest's own digital segment of one band: FT4 from `ft4Hz` up to `ft8Hz`, FT8 from
+// there up to `endHz` (included).
+struct DigitalSegment {
+  std::uint64_t ft4Hz;
+  std::uint64_t ft8Hz;
+  std::uint64_t endHz;
 };
 
 // The mode of a digital contact at `frequency` by the well-known dial frequencies of FT8
-// and FT4 (a dial frequency and up to 3 kHz above it), and by `contestRanges` (a contest's
-// own sub-bands) ahead of them. Nothing (empty mode) where no range or more than one mode
-// holds the frequency, and for a band designator or a band edge, which tell nothing.
+// and FT4 (a dial frequency and up to 3 kHz above it), and by `contestSegments` (a
+// contest's own sub-bands) ahead of them. Nothing (empty mode) where no range or more than
+// one mode holds the frequency, and for a band designator or a band edge, which tell
+// nothing.
 AdifMode DigitalModeAt(const Frequency& frequency,
-                       std::span<const DigitalModeRange> contestRanges = {});
+                       std::span<const DigitalSegment> contestSegments = {});
 
 // "YYYY-MM-DD" (or "YYYYMMDD") of a real day from 1930 on, written as "YYYYMMDD" into
 // `out` (8 bytes). False for anything else.

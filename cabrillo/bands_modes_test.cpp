@@ -144,9 +144,9 @@ TEST(ReadFrequency, HertzAndBandEdges) {
 }
 
 // The digital mode at a frequency: "FT8", "MFSK/FT4", or "" where it cannot be told.
-std::string ModeAt(const char* token, std::span<const DigitalModeRange> contestRanges = {}) {
+std::string ModeAt(const char* token, std::span<const DigitalSegment> contestSegments = {}) {
   char buffer[40];
-  const AdifMode mode = DigitalModeAt(ReadFrequency(token, buffer), contestRanges);
+  const AdifMode mode = DigitalModeAt(ReadFrequency(token, buffer), contestSegments);
   return mode.submode.empty() ? std::string(mode.mode)
                               : std::string(mode.mode) + "/" + std::string(mode.submode);
 }
@@ -166,9 +166,8 @@ TEST(DigitalModeAt, WellKnownDialFrequencies) {
 }
 
 TEST(DigitalModeAt, AContestsOwnSubBandsFirst) {
-  const DigitalModeRange ranges[] = {{14'080'000, 14'089'999, true},
-                                     {14'090'000, 14'102'999, false},
-                                     {1'840'000, 1'843'999, true}};
+  const DigitalSegment ranges[] = {{14'080'000, 14'090'000, 14'102'999},
+                                   {1'840'000, 1'844'000, 1'850'999}};
   EXPECT_EQ(ModeAt("14090", ranges), "FT8");
   EXPECT_EQ(ModeAt("14085", ranges), "MFSK/FT4");
   EXPECT_EQ(ModeAt("1840", ranges), "MFSK/FT4");  // FT8 by the dial frequencies

@@ -338,7 +338,7 @@ class LogStudy {
 struct Reading {
   Exchanges exchanges;
   ExchangeCounts counts;
-  std::span<const DigitalModeRange> digitalModes;  // the contest's own FT8 and FT4 sub-bands
+  std::span<const DigitalSegment> digitalModes;  // the contest's own FT8 and FT4 sub-bands
   bool byShape = false;  // the exchanges are learnt from the whole log's shape
   std::string contestId;
   // Each side: whether its items include states or sections, which count only for the

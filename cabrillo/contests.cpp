@@ -21,40 +21,17 @@ constexpr std::uint32_t kTwo = Counts({2});
 // The recommended sub-bands of the WW Digi DX contest: the radio's dial in the lower ten
 // kHz of a band's digital segment for FT4, in the upper ten for FT8, which a logger may
 // write with up to 3 kHz of audio above.
-constexpr DigitalModeRange Segment(std::uint64_t ft4Hz, std::uint64_t ft8Hz, std::uint64_t endHz,
-                                   bool ft4) {
-  return ft4 ? DigitalModeRange{ft4Hz, ft8Hz - 1, true} : DigitalModeRange{ft8Hz, endHz, false};
-}
-constexpr DigitalModeRange kWwDigiModes[] = {
-    Segment(1'840'000, 1'844'000, 1'850'999, true),
-    Segment(1'840'000, 1'844'000, 1'850'999, false),
-    Segment(3'580'000, 3'590'000, 3'602'999, true),
-    Segment(3'580'000, 3'590'000, 3'602'999, false),
-    Segment(7'080'000, 7'090'000, 7'102'999, true),
-    Segment(7'080'000, 7'090'000, 7'102'999, false),
-    Segment(14'080'000, 14'090'000, 14'102'999, true),
-    Segment(14'080'000, 14'090'000, 14'102'999, false),
-    Segment(21'080'000, 21'090'000, 21'102'999, true),
-    Segment(21'080'000, 21'090'000, 21'102'999, false),
-    Segment(28'080'000, 28'090'000, 28'102'999, true),
-    Segment(28'080'000, 28'090'000, 28'102'999, false),
+constexpr DigitalSegment kWwDigiModes[] = {
+    {1'840'000, 1'844'000, 1'850'999},    {3'580'000, 3'590'000, 3'602'999},
+    {7'080'000, 7'090'000, 7'102'999},    {14'080'000, 14'090'000, 14'102'999},
+    {21'080'000, 21'090'000, 21'102'999}, {28'080'000, 28'090'000, 28'102'999},
 };
 // The ARRL International Digital Contest's sub-bands, which differ on 160 m and add 6 m.
-constexpr DigitalModeRange kArrlDigiModes[] = {
-    Segment(1'836'000, 1'840'000, 1'846'999, true),
-    Segment(1'836'000, 1'840'000, 1'846'999, false),
-    Segment(3'580'000, 3'590'000, 3'602'999, true),
-    Segment(3'580'000, 3'590'000, 3'602'999, false),
-    Segment(7'080'000, 7'090'000, 7'102'999, true),
-    Segment(7'080'000, 7'090'000, 7'102'999, false),
-    Segment(14'080'000, 14'090'000, 14'102'999, true),
-    Segment(14'080'000, 14'090'000, 14'102'999, false),
-    Segment(21'080'000, 21'090'000, 21'102'999, true),
-    Segment(21'080'000, 21'090'000, 21'102'999, false),
-    Segment(28'080'000, 28'090'000, 28'102'999, true),
-    Segment(28'080'000, 28'090'000, 28'102'999, false),
-    Segment(50'330'000, 50'340'000, 50'352'999, true),
-    Segment(50'330'000, 50'340'000, 50'352'999, false),
+constexpr DigitalSegment kArrlDigiModes[] = {
+    {1'836'000, 1'840'000, 1'846'999},    {3'580'000, 3'590'000, 3'602'999},
+    {7'080'000, 7'090'000, 7'102'999},    {14'080'000, 14'090'000, 14'102'999},
+    {21'080'000, 21'090'000, 21'102'999}, {28'080'000, 28'090'000, 28'102'999},
+    {50'330'000, 50'340'000, 50'352'999},
 };
 
 // The contests, with the exchanges their rules give; each side's items name what every

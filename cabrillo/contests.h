@@ -28,7 +28,7 @@ struct Contest {
   // The token counts an exchange usually has, as bits (bit k: k tokens); every count when 0.
   std::uint32_t counts;
   // The contest's own sub-bands for FT8 and FT4, which tell the mode of DG lines.
-  std::span<const DigitalModeRange> digitalModes;
+  std::span<const DigitalSegment> digitalModes;
 };
 
 // A contest's name as the log or the user gave it, read.

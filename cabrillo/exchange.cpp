@@ -93,14 +93,6 @@ bool AllLetters(std::string_view text) {
   return true;
 }
 
-bool AllLettersOrDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (!IsLetter(c) && !IsDigit(c)) return false;
-  }
-  return true;
-}
-
 bool HasLetter(std::string_view text) {
   for (char c : text) {
     if (IsLetter(c)) return true;
@@ -309,7 +301,7 @@ enum class FitKind : std::uint8_t { kNone, kWeak, kStrong };
       return Fit(UpperCopy(token, buffer));
     case Item::kDok:
       if (EqualIgnoringCase(token, "NM")) return Placeholder();
-      if (token.size() < 2 || token.size() > 12 || !AllLettersOrDigits(token) ||
+      if (token.size() < 2 || token.size() > 12 || !IsLettersAndDigits(token) ||
           !HasLetter(token)) {
         return NoFit();
       }
@@ -341,7 +333,7 @@ enum class FitKind : std::uint8_t { kNone, kWeak, kStrong };
     case Item::kCoordinates:
       return IsCoordinates(token, true) ? Placeholder() : NoFit();
     case Item::kTeam:
-      return token.size() == 3 && AllLettersOrDigits(token) && HasLetter(token) ? Placeholder()
+      return token.size() == 3 && IsLettersAndDigits(token) && HasLetter(token) ? Placeholder()
                                                                                 : NoFit();
     case Item::kMember:
       if (AllDigits(token) || EqualIgnoringCase(token, "NM")) return Placeholder();

@@ -38,14 +38,6 @@ bool IsBareCall(std::string_view part) {
   return false;
 }
 
-bool IsAlnumPart(std::string_view part) {
-  if (part.empty()) return false;
-  for (char c : part) {
-    if (!IsLetter(c) && !IsDigit(c)) return false;
-  }
-  return true;
-}
-
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
 constexpr std::uint64_t kHighs = 0x8080808080808080u;
 constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
@@ -159,7 +151,7 @@ bool IsCallLike(std::string_view token) {
   while (true) {
     const std::size_t slash = token.find('/');
     const std::string_view part = token.substr(0, slash);
-    if (!IsAlnumPart(part) || ++parts > 3) return false;
+    if (!IsLettersAndDigits(part) || ++parts > 3) return false;
     hasCall = hasCall || IsBareCall(part);
     if (slash == std::string_view::npos) break;
     token.remove_prefix(slash + 1);
@@ -247,6 +239,14 @@ bool IsCoordinates(std::string_view token, bool halves) {
   rest = token;
   return halves && TakeDegrees(rest, 3, longitude) && TakeLetter(rest, "EWO") && rest.empty() &&
          longitude <= 180;
+}
+
+bool IsLettersAndDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!IsLetter(c) && !IsDigit(c)) return false;
+  }
+  return true;
 }
 
 bool IsTwoLetters(std::string_view t) { return t.size() == 2 && IsLetter(t[0]) && IsLetter(t[1]); }

@@ -82,6 +82,9 @@ inline bool IsDistrictCode(std::string_view t) {
   return t.size() == 4 && letter(t[0]) && letter(t[1]) && digit(t[2]) && digit(t[3]);
 }
 
+// ASCII letters and digits only, one at least.
+bool IsLettersAndDigits(std::string_view text);
+
 // Two ASCII letters.
 bool IsTwoLetters(std::string_view token);
 
