@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "linefiles/error.h"
@@ -84,28 +88,108 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
   return true;
 }
 
-// Writes each piece to `fd` at once. On Linux it also starts the disk on what was just
-// written, so that the disk works while the program goes on and the final fsync finds
-// little left to do.
+// Writes the pieces it is given to `fd`, one piece behind, on a thread of its own: the
+// program goes on making the next piece while the system copies the last one, and (on Linux)
+// the disk starts on each piece at once, so that the final fsync finds little left to do.
+// A failed write shows as "Stream write error" at the next Write or at Finish.
 class DescriptorSink final : public ByteSink {
  public:
-  explicit DescriptorSink(int fd, bool startWriteback) : fd_(fd), startWriteback_(startWriteback) {}
+  DescriptorSink(int fd, bool startWriteback) : fd_(fd), startWriteback_(startWriteback) {}
+  DescriptorSink(const DescriptorSink&) = delete;
+  DescriptorSink& operator=(const DescriptorSink&) = delete;
+  ~DescriptorSink() override { Stop(); }
+
   void Write(std::string_view bytes) override {
-    const std::string_view piece = bytes;
-    if (!WriteAll(fd_, {&piece, 1})) throw StreamWriteError();
-#ifdef SYNC_FILE_RANGE_WRITE
-    // Only a hint: a failure changes nothing, the fsync still decides.
-    if (startWriteback_) {
-      ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(bytes.size()),
-                        SYNC_FILE_RANGE_WRITE);
+    std::unique_lock lock(mutex_);
+    // The first piece waits: a small document is written whole at Finish, with no thread.
+    if (!writer_.joinable() && queued_) StartWriter();
+    if (writer_.joinable()) changed_.wait(lock, [this] { return !queued_; });
+    if (failed_) throw StreamWriteError();
+    queue_.assign(bytes);
+    queued_ = true;
+    changed_.notify_all();
+  }
+
+  // Waits until every piece is written. Throws "Stream write error".
+  void Finish() {
+    {
+      std::unique_lock lock(mutex_);
+      if (!writer_.joinable() && queued_) {
+        queued_ = false;
+        WritePiece(queue_);
+      }
+      changed_.wait(lock, [this] { return !queued_ && !writing_; });
     }
-#endif
-    written_ += bytes.size();
+    Stop();
+    if (failed_) throw StreamWriteError();
   }
 
  private:
-  int fd_;
-  bool startWriteback_;
+  void StartWriter() {
+    try {
+      writer_ = std::thread([this] { WriteQueued(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the pieces are written in turn instead.
+      queued_ = false;
+      WritePiece(queue_);
+    }
+  }
+
+  void WriteQueued() {
+    std::string piece;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return queued_ || stopping_; });
+      // Stopped before Finish: the file is being abandoned, what is queued need not go.
+      if (stopping_) return;
+      piece.swap(queue_);
+      queued_ = false;
+      writing_ = true;
+      changed_.notify_all();
+      lock.unlock();
+      WritePiece(piece);
+      lock.lock();
+      writing_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  // Called with the lock held or by the only thread that writes.
+  void WritePiece(std::string_view piece) {
+    if (failed_) return;
+    if (!WriteAll(fd_, {&piece, 1})) {
+      failed_ = true;
+      return;
+    }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only a hint: a failure changes nothing, the fsync still decides.
+    if (startWriteback_) {
+      ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(piece.size()),
+                        SYNC_FILE_RANGE_WRITE);
+    }
+#endif
+    written_ += piece.size();
+  }
+
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      changed_.notify_all();
+    }
+    if (writer_.joinable()) writer_.join();
+  }
+
+  const int fd_;
+  const bool startWriteback_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread writer_;
+  std::string queue_;     // the piece waiting for the writer
+  bool queued_ = false;   // queue_ holds a piece
+  bool writing_ = false;  // the writer is writing a piece
+  bool stopping_ = false;
+  std::atomic<bool> failed_ = false;
   std::uint64_t written_ = 0;
 };
 
@@ -309,6 +393,7 @@ void ReplaceThroughNamedFile(const std::string& name, const std::string& target,
     if (::fchmod(file.get(), mode) != 0) throw CannotCreateFile(name);
     DescriptorSink sink(file.get(), true);
     produce(sink);
+    sink.Finish();
     if (::fsync(file.get()) != 0 || !file.Close()) throw StreamWriteError();
     if (::rename(temporary.c_str(), target.c_str()) != 0) throw CannotCreateFile(name);
   } catch (...) {
@@ -410,6 +495,7 @@ void ReplaceFile(const std::string& name, const Producer& produce) {
     if (::fchmod(unnamed.get(), mode) != 0) throw CannotCreateFile(name);
     DescriptorSink sink(unnamed.get(), true);
     produce(sink);
+    sink.Finish();
     if (::fsync(unnamed.get()) != 0) throw StreamWriteError();
     // The name exists only from here to the rename.
     if (const std::optional<std::string> linked = LinkIntoFolder(unnamed.get(), folder)) {
@@ -439,6 +525,7 @@ void WriteStandardOutput(std::span<const std::string_view> pieces) {
 void WriteStandardOutput(const Producer& produce) {
   DescriptorSink sink(STDOUT_FILENO, false);
   produce(sink);
+  sink.Finish();
 }
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& name) {
@@ -477,6 +564,7 @@ std::unique_ptr<ByteSource> SpoolStandardInput() {
     sink.Write({piece.data(), got});
     offset += got;
   }
+  sink.Finish();
   auto source = std::make_unique<FileSource>(spool.get());
   spool.Release();
   return source;
