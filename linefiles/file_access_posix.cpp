@@ -14,6 +14,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -417,11 +418,27 @@ bool IsSaveFileName(std::string_view name) {
 // No save takes this long: a save file older than this was left by a killed save.
 constexpr time_t kAbandonedAfterSeconds = 60 * 60;
 
+// Whether the folder `folderFd` is met for the first time in this process. Each folder is
+// cleared of abandoned files once: a call that saves thousands of documents into one folder
+// would otherwise read that folder again for each of them.
+bool FirstTimeIn(int folderFd) {
+  static std::mutex mutex;
+  static std::set<std::pair<dev_t, ino_t>> seen;
+  struct stat info {};
+  if (::fstat(folderFd, &info) != 0) return false;
+  const std::lock_guard lock(mutex);
+  return seen.emplace(info.st_dev, info.st_ino).second;
+}
+
 // Removes from `folder` the save files that killed saves left there: regular files of this
 // user, not links, unchanged for over an hour. Only a courtesy: whatever fails is left.
 void RemoveAbandonedSaveFiles(const std::string& folder) {
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) return;
+  if (!FirstTimeIn(folderFd)) {
+    ::close(folderFd);
+    return;
+  }
   DIR* dir = ::fdopendir(folderFd);
   if (dir == nullptr) {
     ::close(folderFd);
