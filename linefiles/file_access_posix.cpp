@@ -89,18 +89,33 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
   return true;
 }
 
-// Writes the pieces it is given to `fd`, one piece behind, on a thread of its own: the
-// program goes on making the next piece while the system copies the last one, and (on Linux)
-// the disk starts on each piece at once, so that the final fsync finds little left to do.
-// A failed write shows as "Stream write error" at the next Write or at Finish.
+// How a DescriptorSink writes.
+struct Writing {
+  // On a thread of its own, one piece behind, the piece copied: for text still being made,
+  // so that the program goes on making the next piece while the system copies the last.
+  // Otherwise in turn, each piece as it is: for text that is complete already.
+  bool inBackground;
+  // On Linux, start the disk on each piece at once, so that the final fsync finds little
+  // left to do.
+  bool startWriteback;
+};
+
+// Writes the pieces it is given to `fd`. A failed write shows as "Stream write error" at
+// once, or, in the background, at the next Write or at Finish.
 class DescriptorSink final : public ByteSink {
  public:
-  DescriptorSink(int fd, bool startWriteback) : fd_(fd), startWriteback_(startWriteback) {}
+  DescriptorSink(int fd, Writing writing)
+      : fd_(fd), inBackground_(writing.inBackground), startWriteback_(writing.startWriteback) {}
   DescriptorSink(const DescriptorSink&) = delete;
   DescriptorSink& operator=(const DescriptorSink&) = delete;
   ~DescriptorSink() override { Stop(); }
 
   void Write(std::string_view bytes) override {
+    if (!inBackground_) {
+      WritePiece(bytes);
+      if (failed_) throw StreamWriteError();
+      return;
+    }
     std::unique_lock lock(mutex_);
     // The first piece waits: a small document is written whole at Finish, with no thread.
     if (!writer_.joinable() && queued_) StartWriter();
@@ -182,6 +197,7 @@ class DescriptorSink final : public ByteSink {
   }
 
   const int fd_;
+  const bool inBackground_;
   const bool startWriteback_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -385,14 +401,15 @@ void CopyFile(int fd, ByteSink& sink) {
 // no unnamed files (or cannot link one): one killed in the middle leaves that file behind,
 // which a later save removes.
 void ReplaceThroughNamedFile(const std::string& name, const std::string& target,
-                             const std::string& folder, mode_t mode, const Producer& produce) {
+                             const std::string& folder, mode_t mode, const Producer& produce,
+                             bool inBackground) {
   std::string temporary = InFolder(folder, ".tarvimek-XXXXXX");
   FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.get() < 0) throw CannotCreateFile(name);
   // From here on the temporary file is removed on every failure.
   try {
     if (::fchmod(file.get(), mode) != 0) throw CannotCreateFile(name);
-    DescriptorSink sink(file.get(), true);
+    DescriptorSink sink(file.get(), {inBackground, true});
     produce(sink);
     sink.Finish();
     if (::fsync(file.get()) != 0 || !file.Close()) throw StreamWriteError();
@@ -481,13 +498,10 @@ Bytes ReadStandardInput() {
   return bytes;
 }
 
-void ReplaceFile(const std::string& name, std::span<const std::string_view> pieces) {
-  ReplaceFile(name, [pieces](ByteSink& sink) {
-    for (const std::string_view piece : pieces) sink.Write(piece);
-  });
-}
+namespace {
 
-void ReplaceFile(const std::string& name, const Producer& produce) {
+// ReplaceFile, writing in the background or in turn (see Writing).
+void Replace(const std::string& name, const Producer& produce, bool inBackground) {
   if (name.empty()) throw CannotCreateFile(name);
   // A link stays a link: the file it leads to is the one replaced.
   const std::optional<std::string> resolved = FollowLinks(name);
@@ -506,11 +520,11 @@ void ReplaceFile(const std::string& name, const Producer& produce) {
   // The unfinished document has no name: not even a killed process leaves it behind.
   FileDescriptor unnamed(OpenUnnamedFile(folder));
   if (unnamed.get() < 0) {
-    ReplaceThroughNamedFile(name, target, folder, mode, produce);
+    ReplaceThroughNamedFile(name, target, folder, mode, produce, inBackground);
   } else {
     // The mode given to open passed through the umask; the bits are set outright here.
     if (::fchmod(unnamed.get(), mode) != 0) throw CannotCreateFile(name);
-    DescriptorSink sink(unnamed.get(), true);
+    DescriptorSink sink(unnamed.get(), {inBackground, true});
     produce(sink);
     sink.Finish();
     if (::fsync(unnamed.get()) != 0) throw StreamWriteError();
@@ -526,8 +540,9 @@ void ReplaceFile(const std::string& name, const Producer& produce) {
       }
     } else {
       // The system cannot give it a name: the finished text goes through a named file.
-      ReplaceThroughNamedFile(name, target, folder, mode,
-                              [&unnamed](ByteSink& named) { CopyFile(unnamed.get(), named); });
+      ReplaceThroughNamedFile(
+          name, target, folder, mode,
+          [&unnamed](ByteSink& named) { CopyFile(unnamed.get(), named); }, false);
     }
   }
   // The rename reaches the disk with the folder; the file is already complete if it does not.
@@ -535,12 +550,25 @@ void ReplaceFile(const std::string& name, const Producer& produce) {
   if (folderFd.get() >= 0) ::fsync(folderFd.get());
 }
 
+}  // namespace
+
+void ReplaceFile(const std::string& name, std::span<const std::string_view> pieces) {
+  Replace(
+      name,
+      [pieces](ByteSink& sink) {
+        for (const std::string_view piece : pieces) sink.Write(piece);
+      },
+      false);
+}
+
+void ReplaceFile(const std::string& name, const Producer& produce) { Replace(name, produce, true); }
+
 void WriteStandardOutput(std::span<const std::string_view> pieces) {
   if (!WriteAll(STDOUT_FILENO, pieces)) throw StreamWriteError();
 }
 
 void WriteStandardOutput(const Producer& produce) {
-  DescriptorSink sink(STDOUT_FILENO, false);
+  DescriptorSink sink(STDOUT_FILENO, {true, false});
   produce(sink);
   sink.Finish();
 }
@@ -573,7 +601,7 @@ std::unique_ptr<ByteSource> SpoolStandardInput() {
   }
   if (spool.get() < 0) return std::make_unique<OwnedBytes>(ReadStandardInput());
   StreamSource input(STDIN_FILENO);
-  DescriptorSink sink(spool.get(), false);
+  DescriptorSink sink(spool.get(), {false, false});
   std::string piece(std::size_t{1} << 20, '\0');
   for (std::uint64_t offset = 0;;) {
     const std::size_t got = input.ReadAt(offset, piece.data(), piece.size());
