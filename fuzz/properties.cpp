@@ -11,6 +11,7 @@
 #include "linefiles/line_files.h"
 #include "linefiles/utf16.h"
 #include "testing/adif_reader.h"
+#include "testing/streams.h"
 
 namespace tarvimek::fuzz {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 using testing::AdifDocument;
 using testing::AdifRecord;
 using testing::ReadAdif;
+using testing::StringSink;
 
 // Enough to tell what went wrong without flooding the fuzzer's output.
 constexpr std::size_t kMaxProblems = 10;
@@ -567,6 +569,30 @@ Problems CabrilloProblems(const LineList& source, const cabrillo::LogConversion&
   return problems;
 }
 
+namespace {
+
+// The document streamed from `bytes`, read and written in small pieces of a size the bytes
+// choose, against `document`, the conversion of the whole list.
+Problems StreamedDocumentProblems(std::string_view bytes, const LineList& document) {
+  const std::size_t pieceSize = 2 + (bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]) % 61);
+  MemoryBytes source(bytes);
+  LineReader lines(source, pieceSize);
+  StringSink sink;
+  TextWriter text(sink, 64 + bytes.size() % 97);
+  StreamConversion(lines, text);
+  text.Flush();
+  std::string whole;
+  for (const std::string_view piece : document.TextPieces()) whole += piece;
+  Problems problems;
+  if (sink.text != whole) {
+    Add(problems, "the document streamed in pieces of " + std::to_string(pieceSize) +
+                      " differs from the whole conversion's");
+  }
+  return problems;
+}
+
+}  // namespace
+
 Problems CheckDocumentInput(std::string_view bytes) {
   LineList source;
   source.AppendLine("a line from before");  // SplitLines replaces the list's lines
@@ -576,6 +602,7 @@ Problems CheckDocumentInput(std::string_view bytes) {
   const LineList document =
       RunConversion(source, [&reported](std::int64_t index) { reported.push_back(index); });
   Append(problems, DocumentProblems(source, reported, document));
+  Append(problems, StreamedDocumentProblems(bytes, document));
   return problems;
 }
 

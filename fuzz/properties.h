@@ -51,7 +51,8 @@ Problems Utf16Problems(std::string_view bytes, const std::optional<std::string>&
 Problems CabrilloProblems(const LineList& source, const cabrillo::LogConversion& conversion);
 
 // The fuzzed paths, run on `bytes`, with all their properties.
-Problems CheckDocumentInput(std::string_view bytes);  // SplitLines, then RunConversion
+// SplitLines, then RunConversion; and the same bytes streamed (StreamConversion) in pieces.
+Problems CheckDocumentInput(std::string_view bytes);
 Problems CheckRecordInput(std::string_view bytes);    // AppendQsoRecord on one line
 Problems CheckUtf16Input(std::string_view bytes);     // DecodeUtf16WithMark
 // SplitLines, then ConvertLog with no options, with a contest and a digital mode, and with
