@@ -835,7 +835,7 @@ LogSummary ConvertLog(const LineSource& log, const ReadOptions& options, LineSin
   };
   for (; contact; contact = nextLine()) {
     if (!ContactLineBody(line, body, isXQso)) {
-      settle(LooksLikeTheRestOfAContact(line));
+      if (pending) settle(LooksLikeTheRestOfAContact(line));
       continue;
     }
     settle(false);
