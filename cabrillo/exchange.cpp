@@ -37,6 +37,7 @@ constexpr ItemInfo kItems[] = {
     {"COORDINATES", {}},
     {"TEAM", {}},
     {"MEMBER", {}},
+    {"GROUP", {}},
     {"TIME", {}},
     {"NUMBER", {}},
     {"TEXT", {}},
@@ -342,6 +343,8 @@ enum class FitKind : std::uint8_t { kNone, kWeak, kStrong };
         return Placeholder();
       }
       return NoFit();
+    case Item::kGroup:
+      return token.size() <= 8 && IsLettersAndDigits(token) ? Placeholder() : NoFit();
     case Item::kTime: {
       char hhmm[4];
       return token.size() == 4 && ReadTime(token, hhmm) ? Placeholder() : NoFit();

@@ -35,6 +35,7 @@ enum class Item : std::uint8_t {
   kCoordinates,  // whole degrees: "52N55O", or one half of them
   kTeam,         // a team's code of three letters and digits, "ABC"
   kMember,       // a club member's number, "NM" (no member)
+  kGroup,        // a group's or category's code of letters and digits, "A", "B2"
   kTime,         // a time of day, "1325"
   kNumber,       // any number
   kText,         // anything

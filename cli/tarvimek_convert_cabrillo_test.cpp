@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cabrillo/cabrillo_log.h"
 #include "cli/run_convert.h"
 #include "linefiles/test_support.h"
 
@@ -202,6 +203,11 @@ TEST(CabrilloCommandLine, HelpNamesEveryOption) {
        {"--cabrillo", "--contest NAME", "--exchange 'SENT / RECEIVED'",
         "--digital-mode MODE[/SUBMODE]|auto", "--skip-bad-lines", "LOGFILE..."}) {
     EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
+  }
+  // The items, as the reading knows them, each named in the help.
+  const std::string help = outcome.out.substr(outcome.out.find("the items are"));
+  for (const std::string_view item : cabrillo::ExchangeItemNames()) {
+    EXPECT_NE(help.find(" " + std::string(item)), std::string::npos) << item;
   }
 }
 
