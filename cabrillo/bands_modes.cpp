@@ -177,7 +177,51 @@ bool AllDigits(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// The band of `hz`; `beyondHz`: the frequency is a little above `hz`, which then is no
+// band's upper edge.
+[[gnu::always_inline]] inline const BandEdges* BandAt(std::uint64_t hz, bool beyondHz) {
+  // The bands ascend without overlapping: only the last one that starts at or below `hz`
+  // can hold it. Found by halving, without branches to mispredict.
+  const BandEdges* first = kBands;
+  std::size_t n = std::size(kBands);
+#pragma GCC unroll 8
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    first = first[half].lowHz <= hz ? first + half : first;
+    n -= half;
+  }
+  if (hz < first->lowHz || hz > first->highHz || (hz == first->highHz && beyondHz)) {
+    return nullptr;
+  }
+  return first;
+}
+
+}  // namespace
+
 Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
+  // Most loggers write whole kHz ("14025"): digits alone, without leading zeros, and four
+  // of them at least, for no band name is that long.
+  if (token.size() >= 4 && token.size() <= 10 && token[0] != '0') {
+    std::uint64_t khz = 0;
+    std::size_t i = 0;
+    for (; i < token.size() && IsDigit(token[i]); ++i) {
+      khz = khz * 10 + static_cast<std::uint64_t>(token[i] - '0');
+    }
+    if (i == token.size()) {
+      const std::uint64_t hz = khz * 1000;
+      const BandEdges* edges = BandAt(hz, false);
+      if (edges == nullptr) return {};
+      const std::size_t mhzDigits = token.size() - 3;
+      std::memcpy(mhzBuffer, token.data(), mhzDigits);
+      mhzBuffer[mhzDigits] = '.';
+      std::memcpy(mhzBuffer + mhzDigits + 1, token.data() + mhzDigits, 3);
+      return {edges->name, std::string_view(mhzBuffer, token.size() + 1), hz,
+              hz == edges->lowHz || hz == edges->highHz};
+    }
+  }
+
   // One pass over the token: its digits ahead of a dot and after it.
   std::size_t dot = std::string_view::npos;
   bool kilohertz = !token.empty();
@@ -209,17 +253,9 @@ Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
   }
   bool beyondHz = false;
   for (std::size_t i = 3; i < fraction.size(); ++i) beyondHz |= fraction[i] != '0';
-  std::string_view band;
-  bool bandEdge = false;
-  for (const BandEdges& edges : kBands) {
-    if (hz < edges.lowHz) break;  // the bands ascend
-    if (hz < edges.highHz || (hz == edges.highHz && !beyondHz)) {
-      band = edges.name;
-      bandEdge = !beyondHz && (hz == edges.lowHz || hz == edges.highHz);
-      break;
-    }
-  }
-  if (band.empty()) return {};
+  const BandEdges* edges = BandAt(hz, beyondHz);
+  if (edges == nullptr) return {};
+  const bool bandEdge = !beyondHz && (hz == edges->lowHz || hz == edges->highHz);
 
   // kHz to MHz: the decimal point moves three places; the digits stay as written. Byte by
   // byte: a handful of them, where a library call would cost more.
@@ -238,15 +274,27 @@ Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
     for (char c : whole) *out++ = c;
   }
   for (char c : fraction) *out++ = c;
-  return {band, std::string_view(mhzBuffer, static_cast<std::size_t>(out - mhzBuffer)), hz,
+  return {edges->name, std::string_view(mhzBuffer, static_cast<std::size_t>(out - mhzBuffer)), hz,
           bandEdge};
 }
 
 std::string_view AdifModeOf(std::string_view cabrilloMode) {
-  if (EqualIgnoringCase(cabrilloMode, "CW")) return "CW";
-  if (EqualIgnoringCase(cabrilloMode, "PH")) return "SSB";
-  if (EqualIgnoringCase(cabrilloMode, "FM")) return "FM";
-  if (EqualIgnoringCase(cabrilloMode, "RY")) return "RTTY";
+  if (cabrilloMode.size() != 2) return {};
+  // Both letters at once, as one number.
+  const auto upper = [](char c) {
+    return static_cast<unsigned>(
+        static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+  };
+  switch (upper(cabrilloMode[0]) << 8 | upper(cabrilloMode[1])) {
+    case 'C' << 8u | 'W':
+      return "CW";
+    case 'P' << 8u | 'H':
+      return "SSB";
+    case 'F' << 8u | 'M':
+      return "FM";
+    case 'R' << 8u | 'Y':
+      return "RTTY";
+  }
   return {};
 }
 
@@ -328,7 +376,15 @@ bool ReadDate(std::string_view token, char* out) {
   } else {
     return false;
   }
-  if (!AllDigits(std::string_view(out, 8))) return false;
+  // Digits alone: every byte from 0x30 to 0x39, tested in all eight at once (no byte
+  // carries into the next: each is at most 0x3F when 6 is added).
+  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0u;
+  constexpr std::uint64_t kZeros = 0x3030303030303030u;
+  std::uint64_t word;
+  std::memcpy(&word, out, 8);
+  if ((word & kHighNibbles) != kZeros || ((word + 0x0606060606060606u) & kHighNibbles) != kZeros) {
+    return false;
+  }
   const int year = Number(out, 4);
   const int month = Number(out + 4, 2);
   const int day = Number(out + 6, 2);

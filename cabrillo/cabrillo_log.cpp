@@ -490,13 +490,16 @@ class LogReader {
     writer.Field("RST_RCVD", receivedFields_.report);
     writer.Field("STX", sentFields_.serial);
     writer.Field("SRX", receivedFields_.serial);
-    writer.JoinedField("STX_STRING", sentFields_.Text());
-    writer.JoinedField("SRX_STRING", receivedFields_.Text());
+    // Every token is part of one of the line, whose split told whether all are printable.
+    writer.JoinedField("STX_STRING", sentFields_.Text(), tokens_.printable);
+    writer.JoinedField("SRX_STRING", receivedFields_.Text(), tokens_.printable);
     WriteItems(receivedTokens_, received_, false, reading_.receivedRepeats, writer);
     if (!WriteItems(sentTokens_, sent_, true, reading_.sentRepeats, writer)) {
       writer.UpperField("MY_GRIDSQUARE", header_.gridSquare);
     }
-    if (IsPrintableAscii(sentCall)) writer.UpperField("STATION_CALLSIGN", sentCall);
+    if (tokens_.printable || IsPrintableAscii(sentCall)) {
+      writer.UpperField("STATION_CALLSIGN", sentCall);
+    }
     writer.UpperField("OPERATOR", header_.operatorCall);
     writer.Field("CONTEST_ID", reading_.contestId);
     if (isXQso) writer.Field("APP_TARVIMEK_XQSO", "Y");

@@ -10,7 +10,7 @@ void RecordWriter::Start(std::size_t maxSize) {
   out_ = buffer_.data();
 }
 
-void RecordWriter::LongLength(std::size_t length) {
+char* RecordWriter::LongLength(char* out, std::size_t length) {
   char digits[20];
   char* p = digits + sizeof digits;
   do {
@@ -18,24 +18,26 @@ void RecordWriter::LongLength(std::size_t length) {
     length /= 10;
   } while (length != 0);
   const auto count = static_cast<std::size_t>(digits + sizeof digits - p);
-  std::memcpy(out_, p, count);
-  out_ += count;
+  std::memcpy(out, p, count);
+  return out + count;
 }
 
-void RecordWriter::JoinedField(std::string_view name, std::span<const std::string_view> tokens) {
+void RecordWriter::JoinedField(std::string_view name, std::span<const std::string_view> tokens,
+                               bool printable) {
   if (tokens.empty()) return;
   std::size_t length = tokens.size() - 1;
   for (std::string_view token : tokens) {
-    if (!IsPrintableAscii(token)) return;
+    if (!printable && !IsPrintableAscii(token)) return;
     length += token.size();
   }
-  Tag(name, length);
+  char* out = Tag(out_, name, length);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (i != 0) *out_++ = ' ';
-    Copy(out_, tokens[i].data(), tokens[i].size());
-    out_ += tokens[i].size();
+    if (i != 0) *out++ = ' ';
+    Copy(out, tokens[i].data(), tokens[i].size());
+    out += tokens[i].size();
   }
-  *out_++ = ' ';
+  *out++ = ' ';
+  out_ = out;
 }
 
 std::string_view RecordWriter::Finish() {

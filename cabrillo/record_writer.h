@@ -25,36 +25,42 @@ class RecordWriter {
   // value adds nothing, as ADIF leaves out fields without a value.
   [[gnu::always_inline]] void Field(std::string_view name, std::string_view value) {
     if (value.empty()) return;
-    Tag(name, value.size());
-    Copy(out_, value.data(), value.size());
-    out_ += value.size();
-    *out_++ = ' ';
+    // Written through a local pointer: a store of a char may change any object, out_ too,
+    // which the compiler would otherwise load again after every byte.
+    char* out = Tag(out_, name, value.size());
+    Copy(out, value.data(), value.size());
+    out += value.size();
+    *out++ = ' ';
+    out_ = out;
   }
 
   // As Field, with the ASCII letters of `value` in upper case.
   [[gnu::always_inline]] void UpperField(std::string_view name, std::string_view value) {
     if (value.empty()) return;
-    Tag(name, value.size());
+    char* out = Tag(out_, name, value.size());
     const std::size_t n = value.size();
     if (n >= 8) {
       // Eight bytes (or four) at a time, the last ones overlapping the others where need
       // be: calls and districts are upper-cased on every line.
-      for (std::size_t i = 0; i + 8 <= n; i += 8) Upper<std::uint64_t>(out_ + i, value.data() + i);
-      if (n % 8 != 0) Upper<std::uint64_t>(out_ + n - 8, value.data() + n - 8);
-      out_ += n;
+      for (std::size_t i = 0; i + 8 <= n; i += 8) Upper<std::uint64_t>(out + i, value.data() + i);
+      if (n % 8 != 0) Upper<std::uint64_t>(out + n - 8, value.data() + n - 8);
+      out += n;
     } else if (n >= 4) {
-      Upper<std::uint32_t>(out_, value.data());
-      Upper<std::uint32_t>(out_ + n - 4, value.data() + n - 4);
-      out_ += n;
+      Upper<std::uint32_t>(out, value.data());
+      Upper<std::uint32_t>(out + n - 4, value.data() + n - 4);
+      out += n;
     } else {
-      for (char c : value) *out_++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      for (char c : value) *out++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    *out_++ = ' ';
+    *out++ = ' ';
+    out_ = out;
   }
 
   // As Field, the value being `tokens` joined by single blanks. Left out when empty or
-  // when the value would not be printable ASCII, which ADIF's strings must be.
-  void JoinedField(std::string_view name, std::span<const std::string_view> tokens);
+  // when the value would not be printable ASCII, which ADIF's strings must be; `printable`
+  // says the caller knows every token to be, which spares looking at them again.
+  void JoinedField(std::string_view name, std::span<const std::string_view> tokens,
+                   bool printable = false);
 
   // Ends the record with "<EOR>" and returns its text, valid until the next Start.
   std::string_view Finish();
@@ -79,23 +85,25 @@ class RecordWriter {
     }
   }
 
-  [[gnu::always_inline]] void Tag(std::string_view name, std::size_t length) {
-    *out_++ = '<';
-    Copy(out_, name.data(), name.size());
-    out_ += name.size();
-    *out_++ = ':';
+  // Writes "<NAME:LENGTH>" at `out`; returns the end.
+  [[gnu::always_inline]] static char* Tag(char* out, std::string_view name, std::size_t length) {
+    *out++ = '<';
+    Copy(out, name.data(), name.size());
+    out += name.size();
+    *out++ = ':';
     if (length < 10) {
-      *out_++ = static_cast<char>('0' + length);
+      *out++ = static_cast<char>('0' + length);
     } else if (length < 100) {
-      *out_++ = static_cast<char>('0' + length / 10);
-      *out_++ = static_cast<char>('0' + length % 10);
+      *out++ = static_cast<char>('0' + length / 10);
+      *out++ = static_cast<char>('0' + length % 10);
     } else {
-      LongLength(length);
+      out = LongLength(out, length);
     }
-    *out_++ = '>';
+    *out++ = '>';
+    return out;
   }
 
-  void LongLength(std::size_t length);
+  static char* LongLength(char* out, std::size_t length);
 
   // Copies the bytes of one `Word`, ASCII letters in upper case.
   template <typename Word>

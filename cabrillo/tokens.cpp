@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvimek::cabrillo {
 namespace {
 
@@ -42,87 +46,174 @@ constexpr std::uint64_t kOnes = 0x0101010101010101u;
 constexpr std::uint64_t kHighs = 0x8080808080808080u;
 constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
 
-// Bit i set when byte i of the `size` bytes at `p` (at most 64) is a blank or a tab; every
-// bit from `size` on is set too. Eight bytes at a time: tokens are read on every contact
-// line, twice for some logs.
-std::uint64_t BlankMask(const char* p, std::size_t size) {
-  std::uint64_t mask = size < 64 ? ~std::uint64_t{0} << size : 0;
+// The blanks of eight bytes, byte k's as bit k; and whether a byte other than a blank is
+// no printable ASCII, among the bytes that `valid` (the high bits of bytes) names.
+struct WordClasses {
+  std::uint64_t blanks;
+  bool unprintable;
+};
+WordClasses ClassifyWord(std::uint64_t word, std::uint64_t valid) {
+  // A byte's high bit is set in ~(((x & 0x7F) + 0x7F) | x) exactly when it is zero.
+  const auto zeros = [](std::uint64_t x) { return ~(((x & kLows) + kLows) | x) & kHighs; };
+  const std::uint64_t blanks = zeros(word ^ (kOnes * ' ')) | zeros(word ^ (kOnes * '\t'));
+  // Printable ASCII is 0x20 to 0x7E: high bit clear, and the low seven bits neither below
+  // 0x20 nor 0x7F.
+  const std::uint64_t low7 = word & kLows;
+  const std::uint64_t unprintable =
+      (word | ~(low7 + kOnes * (0x80 - 0x20)) | (low7 + kOnes)) & kHighs;
   if constexpr (std::endian::native == std::endian::little) {
-    const auto blanksOf = [](std::uint64_t word) {
-      const std::uint64_t spaces = word ^ (kOnes * ' ');
-      const std::uint64_t tabs = word ^ (kOnes * '\t');
-      // A byte's high bit is set in ~(((x & 0x7F) + 0x7F) | x) exactly when it is zero.
-      const std::uint64_t blanks =
-          (~(((spaces & kLows) + kLows) | spaces) | ~(((tabs & kLows) + kLows) | tabs)) & kHighs;
-      // The high bits gathered into one byte, byte k's into bit k.
-      return (blanks >> 7) * 0x0102040810204080u >> 56;
-    };
-    std::size_t at = 0;
-    for (; at + 8 <= size; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p + at, 8);
-      mask |= blanksOf(word) << at;
-    }
-    if (at < size) {
-      // The last few bytes; those past `size` read as zero, no blank, but their bits are
-      // set already.
-      std::uint64_t word = 0;
-      std::memcpy(&word, p + at, size - at);
-      mask |= blanksOf(word) << at;
-    }
+    // The high bits gathered into one byte, byte k's into bit k.
+    return {(blanks >> 7) * 0x0102040810204080u >> 56, (unprintable & ~blanks & valid) != 0};
   } else {
-    for (std::size_t at = 0; at < size; ++at) {
-      if (IsBlank(p[at])) mask |= std::uint64_t{1} << at;
-    }
+    std::uint64_t bits = 0;
+    for (unsigned k = 0; k < 8; ++k) bits |= (blanks >> (63 - 8 * k) & 1u) << k;
+    return {bits, (unprintable & ~blanks & valid) != 0};
   }
-  return mask;
 }
 
 }  // namespace
 
+ByteClasses ClassifyBytesPortably(std::string_view text, std::size_t at, std::size_t size) {
+  const char* const p = text.data() + at;
+  ByteClasses classes{size < 64 ? ~std::uint64_t{0} << size : 0, false};
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    const WordClasses eight = ClassifyWord(word, kHighs);
+    classes.blanks |= eight.blanks << i;
+    classes.unprintable |= eight.unprintable;
+  }
+  if (i < size) {
+    // The last few bytes, in the low end of a word in memory order; the bytes past `size`
+    // are not looked at, and their bits are set already.
+    std::uint64_t word = 0;
+    std::memcpy(&word, p + i, size - i);
+    std::uint64_t valid = 0;
+    std::memcpy(&valid, &kHighs, size - i);
+    const WordClasses eight = ClassifyWord(word, valid);
+    classes.blanks |= eight.blanks << i;
+    classes.unprintable |= eight.unprintable;
+  }
+  return classes;
+}
+
+#if defined(__SSE2__)
+
+namespace {
+
+// The blanks of the 16 bytes at `p` as bits, and the bytes other than blanks that are no
+// printable ASCII.
+struct Bits16 {
+  std::uint64_t blanks;
+  std::uint64_t unprintable;
+};
+[[gnu::always_inline]] inline Bits16 Classify16(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  // As signed bytes, printable ASCII is 0x20 to 0x7E; bytes from 0x80 on are negative.
+  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+  return {static_cast<std::uint16_t>(_mm_movemask_epi8(blanks)),
+          static_cast<std::uint16_t>(~_mm_movemask_epi8(_mm_or_si128(printable, blanks)))};
+}
+
+// ClassifyBytes, inlined where lines are split.
+[[gnu::always_inline]] inline ByteClasses Classify(std::string_view text, std::size_t at,
+                                                   std::size_t size) {
+  if (text.size() < 16) return ClassifyBytesPortably(text, at, size);
+  const char* const p = text.data() + at;
+  const std::uint64_t past = size < 64 ? ~std::uint64_t{0} << size : 0;
+  std::uint64_t blanks = past;
+  std::uint64_t unprintable = 0;
+  std::size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    const Bits16 bits = Classify16(p + i);
+    blanks |= bits.blanks << i;
+    unprintable |= bits.unprintable << i;
+  }
+  if (i < size) {
+    // The last bytes, never read outside `text`: the 16 that end with the piece, some
+    // looked at already or ahead of it; or the first 16 of `text`, for a piece inside them.
+    const std::size_t end = at + size;
+    const std::size_t from = end >= 16 ? end - 16 : 0;
+    const Bits16 bits = Classify16(text.data() + from);
+    if (from >= at) {
+      blanks |= bits.blanks << (from - at);
+      unprintable |= bits.unprintable << (from - at);
+    } else {
+      blanks |= bits.blanks >> (at - from);
+      unprintable |= bits.unprintable >> (at - from);
+    }
+  }
+  return {blanks, (unprintable & ~past) != 0};
+}
+
+}  // namespace
+
+#else
+
+namespace {
+
+ByteClasses Classify(std::string_view text, std::size_t at, std::size_t size) {
+  return ClassifyBytesPortably(text, at, size);
+}
+
+}  // namespace
+
+#endif
+
+ByteClasses ClassifyBytes(std::string_view text, std::size_t at, std::size_t size) {
+  return Classify(text, at, size);
+}
+
 void SplitTokens(std::string_view text, Tokens& tokens) {
-  tokens.count = 0;
   tokens.overflow = false;
+  tokens.printable = true;
   // Tokens begin where a blank is followed by another byte and end where another byte is
   // followed by a blank, found 64 bytes at a time from a mask of the blanks.
   const char* const base = text.data();
+  std::size_t count = 0;
   const char* start = nullptr;  // of a token still open
   bool previousBlank = true;
   for (std::size_t chunk = 0; chunk < text.size(); chunk += 64) {
     const std::size_t size = text.size() - chunk < 64 ? text.size() - chunk : 64;
-    const std::uint64_t blank = BlankMask(base + chunk, size);
+    const ByteClasses classes = Classify(text, chunk, size);
+    tokens.printable &= !classes.unprintable;
+    const std::uint64_t blank = classes.blanks;
     const std::uint64_t blankBefore = blank << 1 | (previousBlank ? 1u : 0u);
     std::uint64_t starts = ~blank & blankBefore;
     std::uint64_t ends = blank & ~blankBefore;
     // Starts and ends alternate; a token open from the chunk before ends first.
-    if (start == nullptr && starts != 0) {
-      start = base + chunk + std::countr_zero(starts);
-      starts &= starts - 1;
-    }
-    while (start != nullptr && ends != 0) {
+    if (start != nullptr && ends != 0) {
       const char* end = base + chunk + std::countr_zero(ends);
       ends &= ends - 1;
-      if (tokens.count == Tokens::kCapacity) {
+      tokens.items[count++] = std::string_view(start, static_cast<std::size_t>(end - start));
+      start = nullptr;
+    }
+    for (; starts != 0; starts &= starts - 1) {
+      if (count == Tokens::kCapacity) {
         tokens.overflow = true;
+        tokens.count = count;
         return;
       }
-      tokens.items[tokens.count++] = std::string_view(start, static_cast<std::size_t>(end - start));
-      start = nullptr;
-      if (starts != 0) {
-        start = base + chunk + std::countr_zero(starts);
-        starts &= starts - 1;
+      const auto from = static_cast<std::size_t>(std::countr_zero(starts));
+      if (ends == 0) {  // the token goes on in the next chunk
+        start = base + chunk + from;
+        break;
       }
+      const auto to = static_cast<std::size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      tokens.items[count++] = std::string_view(base + chunk + from, to - from);
     }
     previousBlank = (blank >> 63 & 1u) != 0;
   }
   if (start != nullptr) {
-    if (tokens.count == Tokens::kCapacity) {
-      tokens.overflow = true;
-      return;
-    }
-    tokens.items[tokens.count++] =
+    tokens.items[count++] =
         std::string_view(start, static_cast<std::size_t>(base + text.size() - start));
   }
+  tokens.count = count;
 }
 
 bool ContactLineBody(std::string_view line, std::string_view& body, bool& isXQso) {

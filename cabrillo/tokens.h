@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace tarvimek::cabrillo {
@@ -12,10 +13,29 @@ struct Tokens {
   std::string_view items[kCapacity];
   std::size_t count = 0;
   bool overflow = false;  // the line held more than kCapacity tokens
+  // Every byte of every token is printable ASCII, as IsPrintableAscii tells; meaningful
+  // only without overflow. Found as the line is split, which spares asking of each token.
+  bool printable = true;
 };
 
 // Splits `text` at every run of blanks and tabs into `tokens`, replacing what they held.
 void SplitTokens(std::string_view text, Tokens& tokens);
+
+// What SplitTokens needs to know of up to 64 bytes.
+struct ByteClasses {
+  std::uint64_t blanks = 0;  // bit i: byte i is a blank or a tab; set from the last byte on
+  bool unprintable = false;  // a byte other than a blank or a tab is no printable ASCII
+};
+
+// The classes of the `size` bytes of `text` from `at` (`size` at most 64, `at + size` at
+// most text.size()); only those bytes tell, though bytes of `text` ahead of them may be
+// read. With SSE2 where the compiler targets it, 16 bytes at a time: the split is made on
+// every contact line, twice for some logs.
+ByteClasses ClassifyBytes(std::string_view text, std::size_t at, std::size_t size);
+
+// The same by plain arithmetic on 8 bytes at a time, for every target; ClassifyBytes
+// without SSE2, and what tests compare it with.
+ByteClasses ClassifyBytesPortably(std::string_view text, std::size_t at, std::size_t size);
 
 // The text after "QSO:" or "X-QSO:" (any letter case, blanks and tabs allowed ahead of it)
 // when `line` is a contact line; `isXQso` tells which. Nothing for any other line.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,71 @@ TEST(SplitTokens, AsAPlainReadingForLinesOfAnyLengthAndBytes) {
   }
 }
 
+// The classes of a piece of text by a plain reading of their definitions.
+ByteClasses PlainClasses(std::string_view text, std::size_t at, std::size_t size) {
+  ByteClasses classes;
+  for (std::size_t i = 0; i < 64; ++i) {
+    const bool blank = i >= size || text[at + i] == ' ' || text[at + i] == '\t';
+    if (blank) classes.blanks |= std::uint64_t{1} << i;
+    if (!blank) {
+      const auto byte = static_cast<unsigned char>(text[at + i]);
+      classes.unprintable |= byte < 0x20 || byte > 0x7E;
+    }
+  }
+  return classes;
+}
+
+TEST(ClassifyBytes, BothWaysAsAPlainReadingForPiecesAnywhere) {
+  // Pieces of every size at every place of texts shorter and longer than the 16 bytes the
+  // SSE2 way looks at in one step, among blanks, tabs, bytes either side of the printable
+  // ones and high bytes.
+  std::uint32_t state = 4321;
+  const auto next = [&state] { return state = state * 1103515245u + 12345u; };
+  const char alphabet[] = {' ',    '\t',   'A',    '~',    '\x1F', '\x20',
+                           '\x7E', '\x7F', '\x80', '\xFF', '\0'};
+  for (int round = 0; round < 60; ++round) {
+    std::string text;
+    const std::size_t length = next() >> 8 & 0x7F;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[(next() >> 16) % sizeof alphabet];
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+      for (std::size_t size = 0; size <= 64 && at + size <= text.size(); ++size) {
+        const ByteClasses plain = PlainClasses(text, at, size);
+        const ByteClasses portable = ClassifyBytesPortably(text, at, size);
+        const ByteClasses fast = ClassifyBytes(text, at, size);
+        EXPECT_EQ(portable.blanks, plain.blanks) << round << " " << at << " " << size;
+        EXPECT_EQ(portable.unprintable, plain.unprintable) << round << " " << at << " " << size;
+        EXPECT_EQ(fast.blanks, plain.blanks) << round << " " << at << " " << size;
+        EXPECT_EQ(fast.unprintable, plain.unprintable) << round << " " << at << " " << size;
+      }
+    }
+  }
+}
+
+struct PrintableCase {
+  const char* name;
+  std::string text;
+  bool printable;
+};
+
+TEST(SplitTokens, TellWhetherEveryTokenIsPrintable) {
+  const std::string longLine = "QSO: 14025 CW 2024-01-15 0000 QA1XYZ        599 000    QB3ABC";
+  const PrintableCase cases[] = {
+      {"plain", longLine, true},
+      {"tabs separate", "14025\tCW\t\t599", true},
+      {"control byte", "14025 C\x01W", false},
+      {"delete", "14025 CW\x7F", false},
+      {"high byte", "14025 \xD0\x9A", false},
+      {"high byte late in a long line", longLine + " \xC5", false},
+      {"control byte after 64 bytes", longLine + std::string(10, ' ') + "A\x1F", false},
+      {"empty", "", true},
+  };
+  for (const PrintableCase& c : cases) {
+    Tokens tokens;
+    SplitTokens(c.text, tokens);
+    EXPECT_EQ(tokens.printable, c.printable) << c.name;
+  }
+}
+
 TEST(SplitTokens, TooManyTokensAreFlagged) {
   std::string text;
   for (std::size_t i = 0; i <= Tokens::kCapacity; ++i) text += "x ";
@@ -67,6 +133,22 @@ TEST(SplitTokens, TooManyTokensAreFlagged) {
   SplitTokens("a b", tokens);
   EXPECT_FALSE(tokens.overflow);
   EXPECT_EQ(tokens.count, 2u);
+  // Just full, and one over, with the last tokens anywhere among the 64-byte steps.
+  for (std::size_t width = 1; width <= 5; ++width) {
+    for (std::size_t count = Tokens::kCapacity - 1; count <= Tokens::kCapacity + 2; ++count) {
+      for (const char* end : {"", " ", "  "}) {
+        std::string line;
+        for (std::size_t i = 0; i < count; ++i)
+          line += std::string(width, 'x') + (i + 1 < count ? " " : end);
+        SplitTokens(line, tokens);
+        EXPECT_EQ(tokens.overflow, count > Tokens::kCapacity) << width << " " << count;
+        if (!tokens.overflow) {
+          EXPECT_EQ(tokens.count, count) << width << " " << count;
+          EXPECT_EQ(tokens.items[count - 1], std::string(width, 'x')) << width << " " << count;
+        }
+      }
+    }
+  }
 }
 
 struct BodyCase {
