@@ -127,17 +127,27 @@ struct Placement {
   PositionMask options = 0;   // when it does not: the positions the call may have
 };
 
+// True when `mask` has exactly one bit set (std::popcount is a library call on targets
+// without an instruction for it).
+bool OneBit(PositionMask mask) { return mask != 0 && (mask & (mask - 1)) == 0; }
+
 class CallLocator {
  public:
-  explicit CallLocator(const ExchangeCounts& counts) : counts_(counts) {}
+  explicit CallLocator(const ExchangeCounts& counts) : known_(counts.Known()) {
+    // Asked on every line: the positions for each count of tokens, found once.
+    if (known_) {
+      for (std::size_t n = 0; n < countFits_.size(); ++n) countFits_[n] = CountFits(n, counts);
+    }
+  }
 
+  // `region` holds at most kMaxRegion tokens.
   Placement Locate(std::span<const std::string_view> region, std::string_view sentCall) const {
     const std::size_t n = region.size();
     PositionMask fits = 0;
-    if (counts_.Known()) {
-      fits = CountFits(n, counts_);
-      if (n > 0 && IsSingleDigit(region[n - 1])) fits |= CountFits(n - 1, counts_);
-      if (std::popcount(fits) == 1) {
+    if (known_) {
+      fits = countFits_[n];
+      if (n > 0 && IsSingleDigit(region[n - 1])) fits |= countFits_[n - 1];
+      if (OneBit(fits)) {
         const auto i = static_cast<std::size_t>(std::countr_zero(fits));
         if (IsPlausibleCall(region[i])) return {i, 0};
         fits = 0;  // the counts fit, but no call stands there: the looks decide
@@ -151,18 +161,17 @@ class CallLocator {
       }
     }
     if (fits != 0) {
-      if (std::popcount(fits & sure) == 1) {
-        return {static_cast<std::size_t>(std::countr_zero(fits & sure)), 0};
-      }
+      if (OneBit(fits & sure)) return {static_cast<std::size_t>(std::countr_zero(fits & sure)), 0};
       return {Placement::kNone, (fits & sure) != 0 ? fits & sure : fits};
     }
-    if (std::popcount(sure) == 1) return {static_cast<std::size_t>(std::countr_zero(sure)), 0};
+    if (OneBit(sure)) return {static_cast<std::size_t>(std::countr_zero(sure)), 0};
     if (sure != 0) return {Placement::kNone, sure};
     return {Placement::kNone, (PositionMask{1} << n) - 1};
   }
 
  private:
-  ExchangeCounts counts_;
+  bool known_;  // the counts of both exchanges are known
+  std::array<PositionMask, kMaxRegion + 1> countFits_{};
 };
 
 // The tokens of one side's exchange, with a report typed onto the next item by hand
@@ -493,8 +502,8 @@ class LogReader {
     // Every token is part of one of the line, whose split told whether all are printable.
     writer.JoinedField("STX_STRING", sentFields_.Text(), tokens_.printable);
     writer.JoinedField("SRX_STRING", receivedFields_.Text(), tokens_.printable);
-    WriteItems(receivedTokens_, received_, false, reading_.receivedRepeats, writer);
-    if (!WriteItems(sentTokens_, sent_, true, reading_.sentRepeats, writer)) {
+    WriteItems<kReceived>(receivedTokens_, received_, reading_.receivedRepeats, writer);
+    if (!WriteItems<kSent>(sentTokens_, sent_, reading_.sentRepeats, writer)) {
       writer.UpperField("MY_GRIDSQUARE", header_.gridSquare);
     }
     if (tokens_.printable || IsPrintableAscii(sentCall)) {
@@ -604,8 +613,14 @@ class LogReader {
     return true;
   }
 
+  // The sides of a contact, as template arguments: each side's field names are then
+  // known where they are written, which spares looking at their lengths.
+  static constexpr bool kSent = true;
+  static constexpr bool kReceived = false;
+
   // Writes the fields of the items of one side; true when a locator was among them.
-  bool WriteItems(const SideTokens& side, const ExchangeMatch& match, bool sent, bool repeats,
+  template <bool kSentSide>
+  bool WriteItems(const SideTokens& side, const ExchangeMatch& match, bool repeats,
                   RecordWriter& writer) {
     bool grid = false;
     for (std::size_t i = 0; i < match.count; ++i) {
@@ -614,11 +629,11 @@ class LogReader {
       const std::string_view value = match.values[i];
       if (value.empty() || item == Item::kReport || item == Item::kSerial) continue;
       if (item == Item::kDistrict) {
-        WriteDistrict(side[i], sent, repeats, writer);
+        WriteDistrict<kSentSide>(side[i], repeats, writer);
         continue;
       }
       const ItemFields fields = FieldsOf(item);
-      const std::string_view name = sent ? fields.sent : fields.received;
+      const std::string_view name = kSentSide ? fields.sent : fields.received;
       if (!name.empty() && Claim(name, repeats)) {
         writer.Field(name, value);
         grid |= item == Item::kGrid;
@@ -629,18 +644,19 @@ class LogReader {
 
   // An RDA district: "MA-01" as CNTY and its region as STATE, "MA01" as RDA, which ADIF
   // lacks and the document's header declares; the sent district as MY_CNTY and MY_STATE.
-  void WriteDistrict(std::string_view code, bool sent, bool repeats, RecordWriter& writer) {
+  template <bool kSentSide>
+  void WriteDistrict(std::string_view code, bool repeats, RecordWriter& writer) {
     const char cnty[5] = {code[0], code[1], '-', code[code.size() - 2], code.back()};
     const char rda[4] = {code[0], code[1], code[code.size() - 2], code.back()};
     char region[2] = {static_cast<char>(code[0] & ~0x20), static_cast<char>(code[1] & ~0x20)};
     if (region[0] == 'Z' && region[1] == 'K') region[0] = 'C', region[1] = 'T';
-    if (Claim(sent ? "MY_CNTY" : "CNTY", repeats)) {
-      writer.UpperField(sent ? "MY_CNTY" : "CNTY", std::string_view(cnty, 5));
+    if (Claim(kSentSide ? "MY_CNTY" : "CNTY", repeats)) {
+      writer.UpperField(kSentSide ? "MY_CNTY" : "CNTY", std::string_view(cnty, 5));
     }
-    if (Claim(sent ? "MY_STATE" : "STATE", repeats)) {
-      writer.Field(sent ? "MY_STATE" : "STATE", std::string_view(region, 2));
+    if (Claim(kSentSide ? "MY_STATE" : "STATE", repeats)) {
+      writer.Field(kSentSide ? "MY_STATE" : "STATE", std::string_view(region, 2));
     }
-    if (!sent && Claim("RDA", repeats)) writer.UpperField("RDA", std::string_view(rda, 4));
+    if (!kSentSide && Claim("RDA", repeats)) writer.UpperField("RDA", std::string_view(rda, 4));
   }
 
   // The log's habits, learnt at the first need: most logs of a known contest never need

@@ -251,110 +251,198 @@ namespace {
 
 enum class FitKind : std::uint8_t { kNone, kWeak, kStrong };
 
-// ReadItem, with the value in `value`; inlined into the matching of exchanges, which reads
-// a token or two of every contact line.
-[[gnu::always_inline]] inline FitKind Read(Item item, std::string_view token,
-                                           const ItemContext& context, char* buffer,
-                                           std::string_view& value) {
-  const auto Fit = [&value](std::string_view v) {
-    value = v;
-    return FitKind::kStrong;
-  };
-  const auto Placeholder = [&value] {
-    value = {};
-    return FitKind::kStrong;
-  };
-  const auto Weak = [&value] {
-    value = {};
-    return FitKind::kWeak;
-  };
-  const auto NoFit = [] { return FitKind::kNone; };
+// How a token reads as one item: the fit, with the ADIF value in `value` for a fit (a
+// value that differs from the token written into `buffer`, kValueSize bytes).
+using Reader = FitKind (*)(std::string_view token, const ItemContext& context, char* buffer,
+                           std::string_view& value);
+
+FitKind Fit(std::string_view& value, std::string_view v) {
+  value = v;
+  return FitKind::kStrong;
+}
+FitKind Placeholder(std::string_view& value) {
+  value = {};
+  return FitKind::kStrong;
+}
+FitKind Weak(std::string_view& value) {
+  value = {};
+  return FitKind::kWeak;
+}
+constexpr FitKind kNoFit = FitKind::kNone;
+
+FitKind ReadReport(std::string_view token, const ItemContext& context, char*,
+                   std::string_view& value) {
+  if (!context.reports) return kNoFit;
+  if (IsReport(token) || (context.digital && IsDecibelReport(token))) return Fit(value, token);
+  return kNoFit;
+}
+
+FitKind ReadSerial(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+  return IsNumber(token) ? Fit(value, token) : kNoFit;
+}
+
+FitKind ReadCqZone(std::string_view token, const ItemContext&, char* buffer,
+                   std::string_view& value) {
+  const std::string_view zone = Bounded(token, 2, 1, 40, buffer);
+  return zone.empty() ? kNoFit : Fit(value, zone);
+}
+
+FitKind ReadItuZone(std::string_view token, const ItemContext&, char* buffer,
+                    std::string_view& value) {
+  const std::string_view zone = Bounded(token, 2, 1, 90, buffer);
+  return zone.empty() ? kNoFit : Fit(value, zone);
+}
+
+// A state or a section: a code of `codes` or `aliases`, for a station of North America.
+FitKind ReadRegion(std::string_view token, const ItemContext& context,
+                   std::span<const std::string_view> codes, std::span<const Alias> aliases,
+                   std::string_view& value) {
+  if (EqualIgnoringCase(token, "DX")) return Placeholder(value);
+  const std::string_view code = Lookup(token, codes, aliases);
+  if (code.empty()) return kNoFit;
+  // The same letters from elsewhere are a country's prefix, not a state ("OK", "CT").
+  return context.northAmerican ? Fit(value, code) : Placeholder(value);
+}
+
+FitKind ReadSection(std::string_view token, const ItemContext& context, char*,
+                    std::string_view& value) {
+  return ReadRegion(token, context, kSections, kSectionAliases, value);
+}
+
+FitKind ReadState(std::string_view token, const ItemContext& context, char*,
+                  std::string_view& value) {
+  return ReadRegion(token, context, kStates, kStateAliases, value);
+}
+
+FitKind ReadName(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+  return token.size() <= 20 && AllLetters(token) ? Fit(value, token) : kNoFit;
+}
+
+FitKind ReadGrid(std::string_view token, const ItemContext&, char* buffer,
+                 std::string_view& value) {
+  if (EqualIgnoringCase(token, "ZZ00")) return Placeholder(value);
+  if (token.size() < 4 || !IsGridSquare(token)) return kNoFit;
+  return Fit(value, UpperCopy(token, buffer));
+}
+
+FitKind ReadDok(std::string_view token, const ItemContext&, char* buffer, std::string_view& value) {
+  if (EqualIgnoringCase(token, "NM")) return Placeholder(value);
+  if (token.size() < 2 || token.size() > 12 || !IsLettersAndDigits(token) || !HasLetter(token)) {
+    return kNoFit;
+  }
+  return Fit(value, UpperCopy(token, buffer));
+}
+
+FitKind ReadIota(std::string_view token, const ItemContext&, char* buffer,
+                 std::string_view& value) {
+  if (IsDashes(token)) return Placeholder(value);
+  const std::string_view reference = Iota(token, buffer);
+  return reference.empty() ? kNoFit : Fit(value, reference);
+}
+
+FitKind ReadPower(std::string_view token, const ItemContext&, char* buffer,
+                  std::string_view& value) {
+  const std::string_view watts = Power(token, buffer);
+  return watts.empty() ? kNoFit : Fit(value, watts);
+}
+
+FitKind ReadPrecedence(std::string_view token, const ItemContext&, char* buffer,
+                       std::string_view& value) {
+  return token.size() == 1 &&
+                 std::string_view("QABUMS").find(Upper(token[0])) != std::string_view::npos
+             ? Fit(value, UpperCopy(token, buffer))
+             : kNoFit;
+}
+
+FitKind ReadCheck(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+  return token.size() == 2 && AllDigits(token) ? Fit(value, token) : kNoFit;
+}
+
+FitKind ReadClass(std::string_view token, const ItemContext&, char* buffer,
+                  std::string_view& value) {
+  return IsClass(token) ? Fit(value, UpperCopy(token, buffer)) : kNoFit;
+}
+
+FitKind ReadDistrict(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+  return IsDistrictCode(token) ? Fit(value, token) : kNoFit;
+}
+
+FitKind ReadOblast(std::string_view token, const ItemContext&, char* buffer,
+                   std::string_view& value) {
+  return IsTwoLetters(token) ? Fit(value, Region(token, buffer)) : kNoFit;
+}
+
+FitKind ReadYear(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+  return token.size() == 2 && AllDigits(token) ? Placeholder(value) : kNoFit;
+}
+
+FitKind ReadCoordinates(std::string_view token, const ItemContext&, char*,
+                        std::string_view& value) {
+  return IsCoordinates(token, true) ? Placeholder(value) : kNoFit;
+}
+
+FitKind ReadTeam(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+  return token.size() == 3 && IsLettersAndDigits(token) && HasLetter(token) ? Placeholder(value)
+                                                                            : kNoFit;
+}
+
+FitKind ReadMember(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+  if (AllDigits(token) || EqualIgnoringCase(token, "NM")) return Placeholder(value);
+  if (token.size() >= 3 && EqualIgnoringCase(token.substr(0, 3), "NTC") &&
+      (token.size() == 3 || AllDigits(token.substr(3)))) {
+    return Placeholder(value);
+  }
+  return kNoFit;
+}
+
+FitKind ReadGroup(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+  return token.size() <= 8 && IsLettersAndDigits(token) ? Placeholder(value) : kNoFit;
+}
+
+FitKind ReadTimeItem(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+  char hhmm[4];
+  return token.size() == 4 && ReadTime(token, hhmm) ? Placeholder(value) : kNoFit;
+}
+
+FitKind ReadNumber(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+  return IsNumber(token) ? Weak(value) : kNoFit;
+}
+
+FitKind ReadText(std::string_view, const ItemContext&, char*, std::string_view& value) {
+  return Weak(value);
+}
+
+// Each item's reader, in the order of Item: a call through this table costs the matching
+// of exchanges, done on every line, less than one switch over all of them inlined.
+constexpr Reader kReaders[] = {
+    ReadReport, ReadSerial, ReadCqZone,   ReadItuZone,  ReadSection, ReadState,
+    ReadName,   ReadGrid,   ReadDok,      ReadIota,     ReadPower,   ReadPrecedence,
+    ReadCheck,  ReadClass,  ReadDistrict, ReadOblast,   ReadYear,    ReadCoordinates,
+    ReadTeam,   ReadMember, ReadGroup,    ReadTimeItem, ReadNumber,  ReadText,
+};
+static_assert(std::size(kReaders) == kItemCount);
+
+FitKind Read(Item item, std::string_view token, const ItemContext& context, char* buffer,
+             std::string_view& value) {
+  return kReaders[static_cast<std::size_t>(item)](token, context, buffer, value);
+}
+
+// Read, with the readers of the items of most contact lines inlined.
+[[gnu::always_inline]] inline FitKind ReadQuickly(Item item, std::string_view token,
+                                                  const ItemContext& context, char* buffer,
+                                                  std::string_view& value) {
   switch (item) {
     case Item::kReport:
-      if (!context.reports) return NoFit();
-      if (IsReport(token) || (context.digital && IsDecibelReport(token))) return Fit(token);
-      return NoFit();
+      return ReadReport(token, context, buffer, value);
     case Item::kSerial:
-      return IsNumber(token) ? Fit(token) : NoFit();
-    case Item::kCqZone: {
-      const std::string_view zone = Bounded(token, 2, 1, 40, buffer);
-      return zone.empty() ? NoFit() : Fit(zone);
-    }
-    case Item::kItuZone: {
-      const std::string_view zone = Bounded(token, 2, 1, 90, buffer);
-      return zone.empty() ? NoFit() : Fit(zone);
-    }
-    case Item::kSection:
-    case Item::kState: {
-      if (EqualIgnoringCase(token, "DX")) return Placeholder();
-      const std::string_view code = item == Item::kState
-                                        ? Lookup(token, kStates, kStateAliases)
-                                        : Lookup(token, kSections, kSectionAliases);
-      if (code.empty()) return NoFit();
-      // The same letters from elsewhere are a country's prefix, not a state ("OK", "CT").
-      return context.northAmerican ? Fit(code) : Placeholder();
-    }
-    case Item::kName:
-      return token.size() <= 20 && AllLetters(token) ? Fit(token) : NoFit();
-    case Item::kGrid:
-      if (EqualIgnoringCase(token, "ZZ00")) return Placeholder();
-      if (token.size() < 4 || !IsGridSquare(token)) return NoFit();
-      return Fit(UpperCopy(token, buffer));
-    case Item::kDok:
-      if (EqualIgnoringCase(token, "NM")) return Placeholder();
-      if (token.size() < 2 || token.size() > 12 || !IsLettersAndDigits(token) ||
-          !HasLetter(token)) {
-        return NoFit();
-      }
-      return Fit(UpperCopy(token, buffer));
-    case Item::kIota: {
-      if (IsDashes(token)) return Placeholder();
-      const std::string_view reference = Iota(token, buffer);
-      return reference.empty() ? NoFit() : Fit(reference);
-    }
-    case Item::kPower: {
-      const std::string_view watts = Power(token, buffer);
-      return watts.empty() ? NoFit() : Fit(watts);
-    }
-    case Item::kPrecedence:
-      return token.size() == 1 &&
-                     std::string_view("QABUMS").find(Upper(token[0])) != std::string_view::npos
-                 ? Fit(UpperCopy(token, buffer))
-                 : NoFit();
-    case Item::kCheck:
-      return token.size() == 2 && AllDigits(token) ? Fit(token) : NoFit();
-    case Item::kClass:
-      return IsClass(token) ? Fit(UpperCopy(token, buffer)) : NoFit();
+      return ReadSerial(token, context, buffer, value);
     case Item::kDistrict:
-      return IsDistrictCode(token) ? Fit(token) : NoFit();
-    case Item::kOblast:
-      return IsTwoLetters(token) ? Fit(Region(token, buffer)) : NoFit();
-    case Item::kYear:
-      return token.size() == 2 && AllDigits(token) ? Placeholder() : NoFit();
-    case Item::kCoordinates:
-      return IsCoordinates(token, true) ? Placeholder() : NoFit();
-    case Item::kTeam:
-      return token.size() == 3 && IsLettersAndDigits(token) && HasLetter(token) ? Placeholder()
-                                                                                : NoFit();
-    case Item::kMember:
-      if (AllDigits(token) || EqualIgnoringCase(token, "NM")) return Placeholder();
-      if (token.size() >= 3 && EqualIgnoringCase(token.substr(0, 3), "NTC") &&
-          (token.size() == 3 || AllDigits(token.substr(3)))) {
-        return Placeholder();
-      }
-      return NoFit();
-    case Item::kGroup:
-      return token.size() <= 8 && IsLettersAndDigits(token) ? Placeholder() : NoFit();
-    case Item::kTime: {
-      char hhmm[4];
-      return token.size() == 4 && ReadTime(token, hhmm) ? Placeholder() : NoFit();
-    }
-    case Item::kNumber:
-      return IsNumber(token) ? Weak() : NoFit();
+      return ReadDistrict(token, context, buffer, value);
     case Item::kText:
-      return Weak();
+      return ReadText(token, context, buffer, value);
+    default:
+      return Read(item, token, context, buffer, value);
   }
-  return NoFit();
 }
 
 }  // namespace
@@ -439,7 +527,8 @@ void MatchExchange(std::span<const std::string_view> tokens, const ExchangeSpec&
   const auto tryRead = [&](std::size_t i, std::size_t k, std::string_view& value, Item& item) {
     const Slot& slot = spec.slots[k];
     for (std::size_t a = 0; a < slot.count; ++a) {
-      const FitKind fit = Read(slot.items[a], tokens[i], context, match.buffers[i].data(), value);
+      const FitKind fit =
+          ReadQuickly(slot.items[a], tokens[i], context, match.buffers[i].data(), value);
       if (fit != FitKind::kNone) {
         item = slot.items[a];
         return fit;

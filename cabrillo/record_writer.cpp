@@ -1,14 +1,7 @@
 // Builds one ADIF record as one line of text, in a buffer reused from record to record.
 #include "cabrillo/record_writer.h"
 
-#include "cabrillo/tokens.h"
-
 namespace tarvimek::cabrillo {
-
-void RecordWriter::Start(std::size_t maxSize) {
-  if (buffer_.size() < maxSize) buffer_.resize(maxSize);
-  out_ = buffer_.data();
-}
 
 char* RecordWriter::LongLength(char* out, std::size_t length) {
   char digits[20];
@@ -20,24 +13,6 @@ char* RecordWriter::LongLength(char* out, std::size_t length) {
   const auto count = static_cast<std::size_t>(digits + sizeof digits - p);
   std::memcpy(out, p, count);
   return out + count;
-}
-
-void RecordWriter::JoinedField(std::string_view name, std::span<const std::string_view> tokens,
-                               bool printable) {
-  if (tokens.empty()) return;
-  std::size_t length = tokens.size() - 1;
-  for (std::string_view token : tokens) {
-    if (!printable && !IsPrintableAscii(token)) return;
-    length += token.size();
-  }
-  char* out = Tag(out_, name, length);
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (i != 0) *out++ = ' ';
-    Copy(out, tokens[i].data(), tokens[i].size());
-    out += tokens[i].size();
-  }
-  *out++ = ' ';
-  out_ = out;
 }
 
 std::string_view RecordWriter::Finish() {

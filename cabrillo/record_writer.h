@@ -7,13 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "cabrillo/tokens.h"
+
 namespace tarvimek::cabrillo {
 
 class RecordWriter {
  public:
   // Forgets the record built so far and makes room for one of up to `maxSize` bytes; keeps
   // the memory. Every later call must stay within that size.
-  void Start(std::size_t maxSize);
+  void Start(std::size_t maxSize) {
+    if (buffer_.size() < maxSize) buffer_.resize(maxSize);
+    out_ = buffer_.data();
+  }
 
   // The most a field can add beyond its value's bytes: "<", the name, ":", the length,
   // ">" and a blank.
@@ -59,8 +64,24 @@ class RecordWriter {
   // As Field, the value being `tokens` joined by single blanks. Left out when empty or
   // when the value would not be printable ASCII, which ADIF's strings must be; `printable`
   // says the caller knows every token to be, which spares looking at them again.
-  void JoinedField(std::string_view name, std::span<const std::string_view> tokens,
-                   bool printable = false);
+  [[gnu::always_inline]] void JoinedField(std::string_view name,
+                                          std::span<const std::string_view> tokens,
+                                          bool printable = false) {
+    if (tokens.empty()) return;
+    std::size_t length = tokens.size() - 1;
+    for (std::string_view token : tokens) {
+      if (!printable && !IsPrintableAscii(token)) return;
+      length += token.size();
+    }
+    char* out = Tag(out_, name, length);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      if (i != 0) *out++ = ' ';
+      Copy(out, tokens[i].data(), tokens[i].size());
+      out += tokens[i].size();
+    }
+    *out++ = ' ';
+    out_ = out;
+  }
 
   // Ends the record with "<EOR>" and returns its text, valid until the next Start.
   std::string_view Finish();

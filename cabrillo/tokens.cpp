@@ -13,8 +13,9 @@ namespace tarvimek::cabrillo {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+// A letter is itself or its lower case with 0x20 (the case bit) set.
+bool IsLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool InRange(char c, char low, char high) {
   const char u = Upper(c);
@@ -219,11 +220,14 @@ void SplitTokens(std::string_view text, Tokens& tokens) {
 bool ContactLineBody(std::string_view line, std::string_view& body, bool& isXQso) {
   std::size_t i = 0;
   while (i < line.size() && IsBlank(line[i])) ++i;
-  line.remove_prefix(i);
-  isXQso = line.size() >= 2 && Upper(line[0]) == 'X' && line[1] == '-';
-  if (isXQso) line.remove_prefix(2);
-  if (line.size() < 4 || !EqualIgnoringCase(line.substr(0, 4), "QSO:")) return false;
-  body = line.substr(4);
+  isXQso = line.size() >= i + 2 && Upper(line[i]) == 'X' && line[i + 1] == '-';
+  if (isXQso) i += 2;
+  // "QSO:" in any case, asked of every line: a letter is itself or its lower case with 0x20.
+  if (line.size() < i + 4 || (line[i] | 0x20) != 'q' || (line[i + 1] | 0x20) != 's' ||
+      (line[i + 2] | 0x20) != 'o' || line[i + 3] != ':') {
+    return false;
+  }
+  body = line.substr(i + 4);
   return true;
 }
 
@@ -265,7 +269,7 @@ bool IsGridShapedCall(std::string_view token) {
 }
 
 bool IsPlausibleCall(std::string_view token) {
-  if (token.empty() || token.size() > 20 || IsCoordinates(token)) return false;
+  if (token.size() > 20) return false;
   bool letter = false;
   bool digit = false;
   for (char c : token) {
@@ -277,7 +281,8 @@ bool IsPlausibleCall(std::string_view token) {
       return false;
     }
   }
-  return letter && digit;
+  // Coordinates last: the worked call is asked about on every line, and a call is none.
+  return letter && digit && !IsCoordinates(token);
 }
 
 bool IsDecibelReport(std::string_view t) {
@@ -311,6 +316,7 @@ bool TakeLetter(std::string_view& text, std::string_view letters) {
 }  // namespace
 
 bool IsCoordinates(std::string_view token, bool halves) {
+  if (token.empty() || !IsDigit(token[0])) return false;  // as calls mostly start
   std::string_view rest = token;
   int latitude = 0;
   int longitude = 0;
