@@ -2,6 +2,7 @@
 #include "cabrillo/bands_modes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -158,8 +159,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int DaysIn(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month != 2) return kDays[month - 1];
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
+  return leap ? 29 : 28;
 }
 
 int Number(const char* digits, std::size_t n) {
@@ -179,18 +181,27 @@ bool AllDigits(std::string_view text) {
 
 namespace {
 
+// The steps that halve kBands down to one band, worked out once by the compiler.
+struct Halving {
+  std::array<std::size_t, 8> steps{};
+  std::size_t count = 0;
+};
+constexpr Halving kBandHalving = [] {
+  Halving halving;
+  for (std::size_t n = std::size(kBands); n > 1; n -= n / 2) halving.steps[halving.count++] = n / 2;
+  return halving;
+}();
+
 // The band of `hz`; `beyondHz`: the frequency is a little above `hz`, which then is no
 // band's upper edge.
 [[gnu::always_inline]] inline const BandEdges* BandAt(std::uint64_t hz, bool beyondHz) {
   // The bands ascend without overlapping: only the last one that starts at or below `hz`
-  // can hold it. Found by halving, without branches to mispredict.
+  // can hold it. Found by halving in steps known beforehand, without branches.
   const BandEdges* first = kBands;
-  std::size_t n = std::size(kBands);
 #pragma GCC unroll 8
-  while (n > 1) {
-    const std::size_t half = n / 2;
+  for (std::size_t k = 0; k < kBandHalving.count; ++k) {
+    const std::size_t half = kBandHalving.steps[k];
     first = first[half].lowHz <= hz ? first + half : first;
-    n -= half;
   }
   if (hz < first->lowHz || hz > first->highHz || (hz == first->highHz && beyondHz)) {
     return nullptr;

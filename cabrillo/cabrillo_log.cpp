@@ -502,8 +502,11 @@ class LogReader {
     // Every token is part of one of the line, whose split told whether all are printable.
     writer.JoinedField("STX_STRING", sentFields_.Text(), tokens_.printable);
     writer.JoinedField("SRX_STRING", receivedFields_.Text(), tokens_.printable);
-    WriteItems<kReceived>(receivedTokens_, received_, reading_.receivedRepeats, writer);
-    if (!WriteItems<kSent>(sentTokens_, sent_, reading_.sentRepeats, writer)) {
+    if (receivedFields_.itemValues) {
+      WriteItems<kReceived>(receivedTokens_, received_, reading_.receivedRepeats, writer);
+    }
+    if (!sentFields_.itemValues ||
+        !WriteItems<kSent>(sentTokens_, sent_, reading_.sentRepeats, writer)) {
       writer.UpperField("MY_GRIDSQUARE", header_.gridSquare);
     }
     if (tokens_.printable || IsPrintableAscii(sentCall)) {
@@ -579,6 +582,8 @@ class LogReader {
     // The exchange's tokens less those two, which have fields of their own.
     std::array<std::string_view, Tokens::kCapacity + 1> text;
     std::size_t textCount = 0;
+    // Items other than reports and serials gave values, which WriteItems writes.
+    bool itemValues = false;
 
     std::span<const std::string_view> Text() const { return {text.data(), textCount}; }
   };
@@ -587,8 +592,11 @@ class LogReader {
     fields.report = {};
     fields.serial = {};
     fields.textCount = 0;
+    fields.itemValues = false;
     for (std::size_t i = 0; i < side.size(); ++i) {
       if (i < match.count && match.slotOf[i] >= 0) {
+        fields.itemValues |= match.items[i] != Item::kReport && match.items[i] != Item::kSerial &&
+                             !match.values[i].empty();
         if (match.items[i] == Item::kReport && fields.report.empty()) {
           fields.report = match.values[i];
           continue;

@@ -270,14 +270,15 @@ FitKind Weak(std::string_view& value) {
 }
 constexpr FitKind kNoFit = FitKind::kNone;
 
-FitKind ReadReport(std::string_view token, const ItemContext& context, char*,
-                   std::string_view& value) {
+[[gnu::always_inline]] inline FitKind ReadReport(std::string_view token, const ItemContext& context,
+                                                 char*, std::string_view& value) {
   if (!context.reports) return kNoFit;
   if (IsReport(token) || (context.digital && IsDecibelReport(token))) return Fit(value, token);
   return kNoFit;
 }
 
-FitKind ReadSerial(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+[[gnu::always_inline]] inline FitKind ReadSerial(std::string_view token, const ItemContext&, char*,
+                                                 std::string_view& value) {
   return IsNumber(token) ? Fit(value, token) : kNoFit;
 }
 
@@ -363,7 +364,8 @@ FitKind ReadClass(std::string_view token, const ItemContext&, char* buffer,
   return IsClass(token) ? Fit(value, UpperCopy(token, buffer)) : kNoFit;
 }
 
-FitKind ReadDistrict(std::string_view token, const ItemContext&, char*, std::string_view& value) {
+[[gnu::always_inline]] inline FitKind ReadDistrict(std::string_view token, const ItemContext&,
+                                                   char*, std::string_view& value) {
   return IsDistrictCode(token) ? Fit(value, token) : kNoFit;
 }
 
@@ -408,7 +410,8 @@ FitKind ReadNumber(std::string_view token, const ItemContext&, char*, std::strin
   return IsNumber(token) ? Weak(value) : kNoFit;
 }
 
-FitKind ReadText(std::string_view, const ItemContext&, char*, std::string_view& value) {
+[[gnu::always_inline]] inline FitKind ReadText(std::string_view, const ItemContext&, char*,
+                                               std::string_view& value) {
   return Weak(value);
 }
 
@@ -552,8 +555,15 @@ void MatchExchange(std::span<const std::string_view> tokens, const ExchangeSpec&
     return;
   }
 
+  // Most lines: each token strongly fits the slot of its own place, the first slot left.
   std::size_t next = 0;  // the first slot still free
-  for (std::size_t i = 0; i < n; ++i) {
+  for (; next < n && next < m; ++next) {
+    std::string_view value;
+    Item item = Item::kText;
+    if (tryRead(next, next, value, item) != FitKind::kStrong) break;
+    take(next, next, value, item);
+  }
+  for (std::size_t i = next; i < n; ++i) {
     match.slotOf[i] = -1;
     std::size_t weak = m;
     Item weakItem = Item::kText;

@@ -70,12 +70,11 @@ bool IsPlausibleCall(std::string_view token);
 // A signal report: "59", "599", "5NN" and the like (readability 1-5, then strength and
 // tone 1-9 or "N"). Defined here, as the next ones: exchanges ask on every line.
 inline bool IsReport(std::string_view t) {
-  if (t.size() != 2 && t.size() != 3) return false;
-  if (t[0] < '1' || t[0] > '5') return false;
-  for (std::size_t i = 1; i < t.size(); ++i) {
-    if (!(t[i] >= '1' && t[i] <= '9') && t[i] != 'N' && t[i] != 'n') return false;
-  }
-  return true;
+  // Each test one subtraction and one comparison, as unsigned bytes; N or n is 'n' with 0x20.
+  const auto from1 = [](char c) { return static_cast<unsigned char>(c - '1'); };
+  const auto strength = [&](char c) { return from1(c) < 9 || (c | 0x20) == 'n'; };
+  return (t.size() == 2 || t.size() == 3) && from1(t[0]) < 5 && strength(t[1]) &&
+         (t.size() == 2 || strength(t[2]));
 }
 
 // A signal report in dB as the digital modes give it: a sign and one or two digits, from
