@@ -192,16 +192,45 @@ constexpr Halving kBandHalving = [] {
   return halving;
 }();
 
+// For each whole MHz up to 32 (the bands of most contacts): the one band that has
+// frequencies in it, kNoBand, or kSeveralBands (below 1 MHz).
+constexpr std::uint8_t kNoBand = 255;
+constexpr std::uint8_t kSeveralBands = 254;
+constexpr std::array<std::uint8_t, 32> kBandOfMhz = [] {
+  std::array<std::uint8_t, 32> bandOf{};
+  for (std::size_t mhz = 0; mhz < bandOf.size(); ++mhz) {
+    const std::uint64_t low = mhz * 1'000'000;
+    const std::uint64_t high = low + 999'999;
+    std::size_t bands = 0;
+    bandOf[mhz] = kNoBand;
+    for (std::size_t b = 0; b < std::size(kBands); ++b) {
+      if (kBands[b].lowHz <= high && kBands[b].highHz >= low) {
+        ++bands;
+        bandOf[mhz] = static_cast<std::uint8_t>(b);
+      }
+    }
+    if (bands > 1) bandOf[mhz] = kSeveralBands;
+  }
+  return bandOf;
+}();
+
 // The band of `hz`; `beyondHz`: the frequency is a little above `hz`, which then is no
 // band's upper edge.
 [[gnu::always_inline]] inline const BandEdges* BandAt(std::uint64_t hz, bool beyondHz) {
   // The bands ascend without overlapping: only the last one that starts at or below `hz`
-  // can hold it. Found by halving in steps known beforehand, without branches.
+  // can hold it; below 32 MHz, only the band of its MHz. Else found by halving in steps
+  // known beforehand, without branches.
   const BandEdges* first = kBands;
+  const std::uint64_t mhz = hz / 1'000'000;
+  if (mhz < kBandOfMhz.size() && kBandOfMhz[mhz] != kSeveralBands) {
+    if (kBandOfMhz[mhz] == kNoBand) return nullptr;
+    first += kBandOfMhz[mhz];
+  } else {
 #pragma GCC unroll 8
-  for (std::size_t k = 0; k < kBandHalving.count; ++k) {
-    const std::size_t half = kBandHalving.steps[k];
-    first = first[half].lowHz <= hz ? first + half : first;
+    for (std::size_t k = 0; k < kBandHalving.count; ++k) {
+      const std::size_t half = kBandHalving.steps[k];
+      first = first[half].lowHz <= hz ? first + half : first;
+    }
   }
   if (hz < first->lowHz || hz > first->highHz || (hz == first->highHz && beyondHz)) {
     return nullptr;
@@ -291,22 +320,18 @@ Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
 
 std::string_view AdifModeOf(std::string_view cabrilloMode) {
   if (cabrilloMode.size() != 2) return {};
-  // Both letters at once, as one number.
+  // Both letters at once, as one number, compared without branches: logs mix modes.
   const auto upper = [](char c) {
     return static_cast<unsigned>(
         static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
   };
-  switch (upper(cabrilloMode[0]) << 8 | upper(cabrilloMode[1])) {
-    case 'C' << 8u | 'W':
-      return "CW";
-    case 'P' << 8u | 'H':
-      return "SSB";
-    case 'F' << 8u | 'M':
-      return "FM";
-    case 'R' << 8u | 'Y':
-      return "RTTY";
-  }
-  return {};
+  const unsigned key = upper(cabrilloMode[0]) << 8 | upper(cabrilloMode[1]);
+  std::string_view mode;
+  mode = key == ('C' << 8u | 'W') ? std::string_view("CW") : mode;
+  mode = key == ('P' << 8u | 'H') ? std::string_view("SSB") : mode;
+  mode = key == ('F' << 8u | 'M') ? std::string_view("FM") : mode;
+  mode = key == ('R' << 8u | 'Y') ? std::string_view("RTTY") : mode;
+  return mode;
 }
 
 bool IsDigitalToken(std::string_view cabrilloMode) {
@@ -387,15 +412,10 @@ bool ReadDate(std::string_view token, char* out) {
   } else {
     return false;
   }
-  // Digits alone: every byte from 0x30 to 0x39, tested in all eight at once (no byte
-  // carries into the next: each is at most 0x3F when 6 is added).
-  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0u;
-  constexpr std::uint64_t kZeros = 0x3030303030303030u;
-  std::uint64_t word;
-  std::memcpy(&word, out, 8);
-  if ((word & kHighNibbles) != kZeros || ((word + 0x0606060606060606u) & kHighNibbles) != kZeros) {
-    return false;
-  }
+  // Digits alone, each byte tested without a branch.
+  bool digits = true;
+  for (std::size_t i = 0; i < 8; ++i) digits &= IsDigit(out[i]);
+  if (!digits) return false;
   const int year = Number(out, 4);
   const int month = Number(out + 4, 2);
   const int day = Number(out + 6, 2);

@@ -19,6 +19,41 @@ struct FrequencyCase {
   const char* mhz;
 };
 
+TEST(ReadFrequency, BandEdgesAndTheirNeighbours) {
+  // Each side of the edges, in whole kHz and in fractions of them; below 1 MHz, where
+  // several bands share a MHz; and where one band ends the Hz before the next begins.
+  const FrequencyCase cases[] = {
+      {"1799", "", ""},
+      {"2000", "160m", "2.000"},
+      {"2001", "", ""},
+      {"2000.001", "", ""},
+      {"5059", "", ""},
+      {"5060", "60m", "5.060"},
+      {"5450", "60m", "5.450"},
+      {"5451", "", ""},
+      {"7300", "40m", "7.300"},
+      {"7300.0001", "", ""},
+      {"29999.999", "", ""},
+      {"31999", "", ""},
+      {"32000", "", ""},
+      {"136", "2190m", "0.136"},
+      {"0136", "2190m", "0.136"},
+      {"137.8", "2190m", "0.1378"},
+      {"137.8001", "", ""},
+      {"503", "560m", "0.503"},
+      {"999", "", ""},
+      {"54000", "6m", "54.000"},
+      {"54000.001", "5m", "54.000001"},
+      {"54000.0001", "", ""},
+  };
+  for (const FrequencyCase& c : cases) {
+    char buffer[40];
+    const Frequency frequency = ReadFrequency(c.token, buffer);
+    EXPECT_EQ(frequency.band, c.band) << c.token;
+    EXPECT_EQ(frequency.mhz, c.mhz) << c.token;
+  }
+}
+
 TEST(ReadFrequency, KilohertzBandDesignatorsAndMegahertzBands) {
   const FrequencyCase cases[] = {
       {"14025", "20m", "14.025"},

@@ -654,17 +654,24 @@ class LogReader {
   // lacks and the document's header declares; the sent district as MY_CNTY and MY_STATE.
   template <bool kSentSide>
   void WriteDistrict(std::string_view code, bool repeats, RecordWriter& writer) {
-    const char cnty[5] = {code[0], code[1], '-', code[code.size() - 2], code.back()};
-    const char rda[4] = {code[0], code[1], code[code.size() - 2], code.back()};
-    char region[2] = {static_cast<char>(code[0] & ~0x20), static_cast<char>(code[1] & ~0x20)};
-    if (region[0] == 'Z' && region[1] == 'K') region[0] = 'C', region[1] = 'T';
+    // Its letters are the first two bytes, its digits the last two; written byte by byte.
+    const char first = static_cast<char>(code[0] & ~0x20);
+    const char second = static_cast<char>(code[1] & ~0x20);
+    const char tens = code[code.size() - 2];
+    const char units = code.back();
     if (Claim(kSentSide ? "MY_CNTY" : "CNTY", repeats)) {
-      writer.UpperField(kSentSide ? "MY_CNTY" : "CNTY", std::string_view(cnty, 5));
+      char* cnty = writer.FieldValue(kSentSide ? "MY_CNTY" : "CNTY", 5);
+      cnty[0] = first, cnty[1] = second, cnty[2] = '-', cnty[3] = tens, cnty[4] = units;
     }
     if (Claim(kSentSide ? "MY_STATE" : "STATE", repeats)) {
-      writer.Field(kSentSide ? "MY_STATE" : "STATE", std::string_view(region, 2));
+      const bool zk = first == 'Z' && second == 'K';
+      char* region = writer.FieldValue(kSentSide ? "MY_STATE" : "STATE", 2);
+      region[0] = zk ? 'C' : first, region[1] = zk ? 'T' : second;
     }
-    if (!kSentSide && Claim("RDA", repeats)) writer.UpperField("RDA", std::string_view(rda, 4));
+    if (!kSentSide && Claim("RDA", repeats)) {
+      char* rda = writer.FieldValue("RDA", 4);
+      rda[0] = first, rda[1] = second, rda[2] = tens, rda[3] = units;
+    }
   }
 
   // The log's habits, learnt at the first need: most logs of a known contest never need

@@ -39,6 +39,16 @@ class RecordWriter {
     out_ = out;
   }
 
+  // As Field for a value of `length` bytes (1 at least) that the caller writes at the
+  // returned place, before the next call: short values made up of pieces are written
+  // there directly, not put together elsewhere first.
+  [[gnu::always_inline]] char* FieldValue(std::string_view name, std::size_t length) {
+    char* const value = Tag(out_, name, length);
+    value[length] = ' ';
+    out_ = value + length + 1;
+    return value;
+  }
+
   // As Field, with the ASCII letters of `value` in upper case.
   [[gnu::always_inline]] void UpperField(std::string_view name, std::string_view value) {
     if (value.empty()) return;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,17 @@ TEST(RecordWriter, UpperFieldOfEveryLengthAndByte) {
     EXPECT_EQ(Upper(value), "<X:" + std::to_string(length) + ">" + expected + " <EOR>") << length;
   }
   EXPECT_EQ(Upper(""), "<EOR>");
+}
+
+TEST(RecordWriter, FieldValuesWrittenInPlace) {
+  RecordWriter writer;
+  writer.Start(256);
+  char* value = writer.FieldValue("CNTY", 5);
+  std::memcpy(value, "MA-01", 5);
+  writer.Field("STATE", "MA");
+  value = writer.FieldValue("X", 12);
+  std::memcpy(value, "twelve bytes", 12);
+  EXPECT_EQ(writer.Finish(), "<CNTY:5>MA-01 <STATE:2>MA <X:12>twelve bytes <EOR>");
 }
 
 TEST(RecordWriter, JoinedFieldsAreLeftOutUnlessPrintable) {
