@@ -458,7 +458,7 @@ LogSummary ConvertLog(const LineSource& log, const ReadOptions& options, LineSin
       ++summary.records;
     } else {
       ++summary.badLines;
-      if (onBadLine) onBadLine({lineNumber, std::move(problem)});
+      if (onBadLine) onBadLine({lineNumber, std::move(problem), std::string(line)});
     }
   }
   return summary;

@@ -24,6 +24,7 @@ struct ReadOptions {
 struct BadLine {
   std::int64_t lineNumber = 0;  // 1-based index of the line in the log
   std::string message;          // what is wrong, e.g. "cannot tell the worked call among ..."
+  std::string line;             // the contact line itself, as it stands in the log
 };
 
 // What a reading found, beside the document.
