@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -74,23 +75,26 @@ std::int64_t HourOf(std::string_view record) {
   return DayNumber(date) * 24 + hour;
 }
 
+// The decimal number that `text` starts with, and what follows it; 0 and all of `text`
+// when it starts with none. (The "C" locale's strtod: floating from_chars is not in every
+// standard library the page is built with.)
+std::pair<double, std::string_view> LeadingNumber(std::string_view text) {
+  const std::string copy(text);
+  char* end = nullptr;
+  const double number = std::strtod(copy.c_str(), &end);
+  return {number, text.substr(static_cast<std::size_t>(end - copy.c_str()))};
+}
+
 // A band's wavelength in metres, from its ADIF name ("160m", "70cm", "2.5mm", "submm"):
 // the larger, the lower the band.
 double Wavelength(std::string_view band) {
-  double number = 0;
-  const auto [end, error] = std::from_chars(band.data(), band.data() + band.size(), number);
-  if (error != std::errc()) return 0;
-  const std::string_view unit(end, band.data() + band.size() - end);
+  const auto [number, unit] = LeadingNumber(band);
   if (unit == "cm") return number / 100;
   if (unit == "mm") return number / 1000;
   return number;
 }
 
-double NumberOf(std::string_view text) {
-  double number = 0;
-  std::from_chars(text.data(), text.data() + text.size(), number);
-  return number;
-}
+double NumberOf(std::string_view text) { return LeadingNumber(text).first; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
