@@ -121,3 +121,33 @@ awk '
            cpu["window"], cpu["convert"], cpu["window"] / cpu["convert"]
   }' "$work/window-vs-convert"
 echo "target: the window within 1.3 x the converter's time"
+
+echo "== the page against tarvimek-convert --cabrillo --skip-bad-lines, on the same log"
+# From choosing the log in the page (bad lines skipped) to its data-state "done", against
+# the converter's whole process writing the same document; turn about, medians compared.
+bash scripts/web.sh >/dev/null
+page=$PWD/build/web/tarvimek.html
+echo "page: $page, $(stat -c %s "$page") bytes"
+mkdir -p "$build/page-test"
+cp web/test/package.json web/test/package-lock.json "$build/page-test/"
+(cd "$build/page-test" && npm ci --no-audit --no-fund --prefer-offline >/dev/null)
+for run in 1 2 3 4 5; do
+  /usr/bin/time -f "%e" -o "$work/time" "$build/cli/tarvimek-convert" --cabrillo \
+    --skip-bad-lines -o "$work/page-bench.adi" "$log" 2>/dev/null
+  echo "convert $(cat "$work/time")" | tee -a "$work/page-vs-convert"
+  TARVIMEK_PAGE=$page TARVIMEK_CONVERT=$PWD/$build/cli/tarvimek-convert \
+    NODE_PATH=$PWD/$build/page-test/node_modules node web/test/page_bench.js "$log" |
+    tee -a "$work/page-vs-convert"
+done
+awk '
+  { times[$1] = times[$1] " " $2 }
+  function median(list,   n, v, i, j, t) {
+    n = split(list, v, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+  }
+  END {
+    p = median(times["page"]); c = median(times["convert"])
+    printf "median elapsed: page %.2f s, tarvimek-convert --cabrillo %.2f s: %.2f x\n", p, c, p / c
+  }' "$work/page-vs-convert"
+echo "target: the page within 3 x the converter's time"

@@ -500,20 +500,23 @@ function timelineChart(timeline) {
       element('svg:line', {x1: left, y1: 8 + plot, x2: width - 4, y2: 8 + plot, class: 'axis'}),
       element('svg:text', {x: left - 6, y: 16, 'text-anchor': 'end'}, number(most)),
       element('svg:text', {x: left - 6, y: 8 + plot, 'text-anchor': 'end'}, '0'));
-  // A mark at each day's start (each week's, when the steps are days); labels as far
-  // apart as they need to be read.
+  // Marks at days (weeks, when the steps are days) and, where there is room, at every
+  // sixth hour; each labelled where its label can be read.
   const hourMs = 3600 * 1000;
-  const markSteps = daily ? 7 : 24;
-  const labelMarks = Math.max(1, Math.ceil(44 / (step * markSteps)));
   const startMs = timeline.startHour * hourMs;
+  const markSteps = daily ? 7 : [6, 12, 24].find(hours => hours * step >= 34) || 24;
+  const labelEvery = Math.max(1, Math.ceil(40 / (step * markSteps)));
   for (let i = 0; i < steps; i++) {
     const at = new Date(startMs + i * timeline.stepHours * hourMs).toISOString();
-    const mark = daily ? i : timeline.startHour + i - (timeline.startHour % 24);
     const x = left + i * step;
-    if (mark % markSteps === 0) {
+    const hour = (timeline.startHour + i) % 24;
+    const isMark = daily ? i % markSteps === 0 : hour % markSteps === 0;
+    if (isMark) {
       svg.append(element('svg:line', {x1: x, y1: 8 + plot, x2: x, y2: 12 + plot, class: 'axis'}));
-      if ((mark / markSteps) % labelMarks === 0) {
-        svg.append(element('svg:text', {x, y: height - 6}, at.slice(5, 10)));
+      const count = daily ? i / markSteps : Math.floor((timeline.startHour + i) / markSteps);
+      if (count % labelEvery === 0) {
+        const label = daily || hour === 0 ? at.slice(5, 10) : at.slice(11, 16);
+        svg.append(element('svg:text', {x, y: height - 6, 'text-anchor': 'middle'}, label));
       }
     }
     const contacts = timeline.contacts[i];

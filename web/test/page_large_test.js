@@ -90,10 +90,11 @@ test('300 MB with no contact line read in pieces, and said so', async () => {
 });
 
 test('a log too big for the memory ends in "Out of memory", and the page goes on', async () => {
-  // One contact line of 1.1 GB: its text and its record do not fit in 4 GB together.
+  // One contact line of 1.5 GB: the line as read and the room for its record (twice its
+  // size) do not fit in 4 GB together.
   const file = repeatedLines('huge.log',
                              'CONTEST: CQ-WW\r\nQSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 14 QL2ABC 599 ',
-                             'X'.repeat(64), 1100 << 20);
+                             'X'.repeat(64), 1500 << 20);
   page = await browser.open();
   await choose(page, file);
   const hooks = await finished(page, 'huge.log', 600000);
