@@ -103,6 +103,6 @@ test('a log too big for the memory ends in "Out of memory", and the page goes on
   fs.rmSync(file);
   await choose(page, fixture('QA1ZZ.cbr'));
   const next = await finished(page, 'QA1ZZ.cbr');
-  assert.equal(next.state, 'failed');
-  assert.equal(next.records, '3');
+  assert.equal(next.state, 'done');
+  assert.equal(next.records, '4');
 });
