@@ -14,6 +14,7 @@ const puppeteer = require('puppeteer-core');
 const PAGE = process.env.TARVIMEK_PAGE;
 const CONVERT = process.env.TARVIMEK_CONVERT;
 const CHROMIUM = process.env.TARVIMEK_CHROMIUM || '/usr/bin/chromium';
+const ADIF_CHECK = process.env.TARVIMEK_ADIF_CHECK;  // testing/tcadif/check_adif.js, installed
 const FIXTURES = path.join(__dirname, 'fixtures');
 if (!PAGE || !CONVERT) throw new Error('TARVIMEK_PAGE and TARVIMEK_CONVERT must name the page and tarvimek-convert');
 
@@ -63,6 +64,15 @@ function knownContests() {
   const run = spawnSync(CONVERT, ['--cabrillo', '--contest', 'NO-SUCH-CONTEST', '-'], {encoding: 'utf8'});
   const list = run.stderr.slice(run.stderr.indexOf('known contests:') + 'known contests:'.length);
   return list.slice(0, list.indexOf('usage:')).split(/\s+/).filter(Boolean);
+}
+
+// Re-reads a --cabrillo document strictly with tcadif, as the command line's tests do.
+function assertStrictAdif(name, bytes) {
+  if (!ADIF_CHECK) throw new Error('TARVIMEK_ADIF_CHECK must name the installed check_adif.js');
+  const file = path.join(fs.mkdtempSync(path.join(scratch, 'adif-')), name);
+  fs.writeFileSync(file, bytes);
+  const run = spawnSync(process.execPath, [ADIF_CHECK, file], {encoding: 'utf8'});
+  assert.equal(run.status, 0, `tcadif refused ${name}:\n${run.stdout}${run.stderr}`);
 }
 
 class Browser {
@@ -211,6 +221,6 @@ function cleanUp() {
 }
 
 module.exports = {
-  Browser, choose, cleanUp, commandLineBadLines, commandLineDocument, download, finished,
+  assertStrictAdif, Browser, choose, cleanUp, commandLineBadLines, commandLineDocument, download, finished,
   fixture, knownContests, scratch, setOption, writeLog,
 };

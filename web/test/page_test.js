@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const {after, before, afterEach, test} = require('node:test');
 const {
-  Browser, choose, cleanUp, commandLineBadLines, commandLineDocument, download, finished,
+  assertStrictAdif, Browser, choose, cleanUp, commandLineBadLines, commandLineDocument, download, finished,
   fixture, knownContests, setOption, writeLog,
 } = require('./harness');
 
@@ -57,6 +57,7 @@ async function assertDocuments(name, log, options) {
     const got = await download(browser, page, name, adi);
     assert.equal(got.name, adi);
     assert.ok(got.bytes.equals(expected), `${name}: ${adi} is the command line's, byte for byte`);
+    assertStrictAdif(adi, got.bytes);
   }
   const columns = await download(browser, page, name, 'U.adi');
   assert.equal(columns.name, 'U.adi');
