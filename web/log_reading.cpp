@@ -65,14 +65,36 @@ std::int64_t DayNumber(std::string_view yyyymmdd) {
   return days;
 }
 
-// The hour of a record since 1970; -1 when it lacks a well-formed date or time.
-std::int64_t HourOf(std::string_view record) {
-  const std::string_view date = FieldOf(record, "QSO_DATE");
-  const std::string_view time = FieldOf(record, "TIME_ON");
+// The hour since 1970 of a record's QSO_DATE and TIME_ON; -1 when they are not well formed.
+std::int64_t HourOf(std::string_view date, std::string_view time) {
   if (date.size() != 8 || time.size() < 2) return -1;
   int hour = 0;
   std::from_chars(time.data(), time.data() + 2, hour);
   return DayNumber(date) * 24 + hour;
+}
+
+// Calls `take(name, value)` for each field of the ADIF record `record` ("<CALL:5>QA1AA ...
+// <EOR>") in order, each value by its declared length, until `take` returns true.
+template <typename Take>
+void ForEachField(std::string_view record, const Take& take) {
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = record.find('<', at);
+    if (open == std::string_view::npos) return;
+    const std::size_t colon = record.find(':', open);
+    const std::size_t close = record.find('>', open);
+    if (close == std::string_view::npos) return;
+    if (colon == std::string_view::npos || colon > close) {
+      at = close + 1;  // <EOR>, or a tag without a value
+      continue;
+    }
+    std::size_t length = 0;
+    std::from_chars(record.data() + colon + 1, record.data() + close, length);
+    const std::size_t value = close + 1;
+    length = std::min(length, record.size() - value);
+    if (take(record.substr(open + 1, colon - open - 1), record.substr(value, length))) return;
+    at = value + length;
+  }
 }
 
 // The decimal number that `text` starts with, and what follows it; 0 and all of `text`
@@ -224,24 +246,13 @@ std::string_view ColumnKey(Column column) {
 }
 
 std::string_view FieldOf(std::string_view record, std::string_view name) {
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t open = record.find('<', at);
-    if (open == std::string_view::npos) return {};
-    const std::size_t colon = record.find(':', open);
-    const std::size_t close = record.find('>', open);
-    if (close == std::string_view::npos) return {};
-    if (colon == std::string_view::npos || colon > close) {
-      at = close + 1;  // <EOR>, or a tag without a value
-      continue;
-    }
-    std::size_t length = 0;
-    std::from_chars(record.data() + colon + 1, record.data() + close, length);
-    const std::size_t value = close + 1;
-    length = std::min(length, record.size() - value);
-    if (record.substr(open + 1, colon - open - 1) == name) return record.substr(value, length);
-    at = value + length;
-  }
+  std::string_view found;
+  ForEachField(record, [&](std::string_view field, std::string_view value) {
+    if (field != name) return false;
+    found = value;
+    return true;
+  });
+  return found;
 }
 
 // The document as it is written, kept whole, with the counts of the pictures taken from
@@ -257,19 +268,49 @@ class LogReading::Tally final : public LineSink {
         inRecords_ = line == kEndOfHeader;
         continue;
       }
-      ++bandModes_[{std::string(FieldOf(line, "BAND")), ModeOf(line)}];
-      const std::int64_t hour = HourOf(line);
-      if (hour >= 0) ++hours_[hour];
+      // The record writer puts these first, SUBMODE (if any) right after MODE: the rest
+      // of the record need not be looked at.
+      std::string_view band, mode, submode, date, time;
+      bool afterMode = false;
+      ForEachField(line, [&](std::string_view name, std::string_view value) {
+        if (afterMode) {
+          if (name == "SUBMODE") submode = value;
+          return true;
+        }
+        if (name == "BAND") {
+          band = value;
+        } else if (name == "MODE") {
+          mode = value;
+          afterMode = true;
+        } else if (name == "QSO_DATE") {
+          date = value;
+        } else if (name == "TIME_ON") {
+          time = value;
+        }
+        return false;
+      });
+      CountBandMode(band, mode, submode);
+      const std::int64_t hour = HourOf(date, time);
+      if (hour < 0) continue;
+      // Contacts come mostly in time order: most of them count into the last hour's entry.
+      if (lastHour_ == hours_.end() || lastHour_->first != hour) {
+        lastHour_ = hours_.try_emplace(hour, 0).first;
+      }
+      ++lastHour_->second;
     }
   }
 
   std::vector<BandModeCount> BandModes() const {
     std::vector<BandModeCount> counts;
-    for (const auto& [bandMode, contacts] : bandModes_) {
-      counts.push_back({bandMode.first, bandMode.second, contacts});
+    for (const BandMode& count : bandModes_) {
+      std::string mode = count.mode;
+      if (!count.submode.empty()) (mode += '/') += count.submode;
+      counts.push_back({count.band, std::move(mode), count.contacts});
     }
-    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-      return Wavelength(a.band) > Wavelength(b.band);
+    std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+      const double wavelengthA = Wavelength(a.band), wavelengthB = Wavelength(b.band);
+      if (wavelengthA != wavelengthB) return wavelengthA > wavelengthB;
+      return a.band != b.band ? a.band < b.band : a.mode < b.mode;
     });
     return counts;
   }
@@ -293,10 +334,36 @@ class LogReading::Tally final : public LineSink {
   }
 
  private:
+  struct BandMode {
+    std::string band, mode, submode;
+    std::int64_t contacts = 0;
+  };
+
+  // A log has a few bands and modes, and runs of contacts on one: the last one counted is
+  // tried first, and no text is copied for a pair met before.
+  void CountBandMode(std::string_view band, std::string_view mode, std::string_view submode) {
+    const auto is = [&](const BandMode& count) {
+      return count.band == band && count.mode == mode && count.submode == submode;
+    };
+    if (last_ < bandModes_.size() && is(bandModes_[last_])) {
+      ++bandModes_[last_].contacts;
+      return;
+    }
+    for (last_ = 0; last_ < bandModes_.size(); ++last_) {
+      if (is(bandModes_[last_])) {
+        ++bandModes_[last_].contacts;
+        return;
+      }
+    }
+    bandModes_.push_back({std::string(band), std::string(mode), std::string(submode), 1});
+  }
+
   LineList& document_;
   bool inRecords_ = false;
-  std::map<std::pair<std::string, std::string>, std::int64_t> bandModes_;
+  std::vector<BandMode> bandModes_;
+  std::size_t last_ = 0;
   std::map<std::int64_t, std::int64_t> hours_;
+  std::map<std::int64_t, std::int64_t>::iterator lastHour_ = hours_.end();
 };
 
 LogReading::LogReading(ByteSource& bytes, std::string_view logName, const PageOptions& options)

@@ -278,6 +278,15 @@ TEST(LogReading, CountsByBandAndMode) {
   EXPECT_EQ(counts[2].contacts, 1);
 }
 
+TEST(LogReading, CountsASubmodeWithItsMode) {
+  const LogReading reading = Read(kRdaLog, Options("MFSK/FT4", true));
+  const std::vector<BandModeCount>& counts = reading.BandModes();
+  ASSERT_EQ(counts.size(), 3u);
+  EXPECT_EQ(counts[2].band, "20m");
+  EXPECT_EQ(counts[2].mode, "MFSK/FT4");
+  EXPECT_EQ(counts[2].contacts, 1);
+}
+
 TEST(LogReading, CountsEachHourFromTheFirstContactToTheLast) {
   const LogReading reading = Read(
       "QSO: 14025 CW 2024-02-28 2359 QA1ZZ 599 14 QB1B 599 9\n"
