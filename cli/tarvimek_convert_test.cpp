@@ -16,8 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "cabrillo/cabrillo_log.h"
 #include "cli/run_convert.h"
+#include "linefiles/line_files.h"
 #include "linefiles/test_support.h"
+#include "testing/streams.h"
 
 namespace tarvimek {
 namespace {
@@ -658,8 +661,8 @@ TEST(Faults, OutputFolderNotWritable) {
 
 // ---- A log beyond the reach of 32-bit sizes ----
 
-// Labelled "large" in CTest: it writes a log of just over 2 GiB and needs about twice that
-// in memory.
+// Labelled "large" in CTest: it writes a log of just over 2 GiB, which both readings convert
+// in pieces, with little memory.
 TEST(LargeLog, MoreThanTwoGibibytesConvertsWhole) {
   const TemporaryFolder folder;
   const std::string name = folder / "contest.log";
@@ -695,6 +698,18 @@ TEST(LargeLog, MoreThanTwoGibibytesConvertsWhole) {
   EXPECT_EQ(outcome.err, "");
   // The second contact lies beyond 2 GiB into the file.
   EXPECT_EQ(ReadFileBytes(folder / "U.adi"), kDocument);
+
+  // The contest-aware reading, of the same log: the filler lines are no contacts.
+  LineList small;
+  SplitLines("START-OF-LOG: 3.0\r\n"s + kContact1 + "\r\n" + kContact2 + "\r\nEND-OF-LOG:\r\n",
+             small);
+  const cabrillo::LogConversion expected = cabrillo::ConvertLog(small, {});
+  ASSERT_EQ(expected.records, 2);
+  run.args = {"--cabrillo", name};
+  const Outcome cabrillo = RunConvert(run);
+  EXPECT_EQ(cabrillo.exitCode, 0);
+  EXPECT_EQ(cabrillo.err, "");
+  EXPECT_EQ(ReadFileBytes(folder / "contest.adi"), testing::TextOf(expected.document));
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ void ReplaceFile(const std::string& name, std::span<const std::string_view> piec
 // As above, with the text that `produce` writes. The file is made before `produce` runs
 // and written while it runs; when `produce` throws, `name` is left as it was, nothing is
 // left behind, and the exception goes on to the caller.
-// A save into a folder also removes what a killed save of this program can leave there:
-// the files named ".tarvimek-" and six letters or digits that are regular files of this
-// user, not links, last changed over an hour ago. (No save takes that long, so another
-// running save's file is never one of them.)
+// The first save into a folder in a process also removes what a killed save of this
+// program can leave there: the files named ".tarvimek-" and six letters or digits that are
+// regular files of this user, not links, last changed over an hour ago. (No save takes that
+// long, so another running save's file is never one of them.)
 void ReplaceFile(const std::string& name, const Producer& produce);
 
 // Writes the concatenation of `pieces` to standard output and flushes it.

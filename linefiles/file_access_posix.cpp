@@ -8,11 +8,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "linefiles/error.h"
@@ -84,28 +89,124 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
   return true;
 }
 
-// Writes each piece to `fd` at once. On Linux it also starts the disk on what was just
-// written, so that the disk works while the program goes on and the final fsync finds
-// little left to do.
+// How a DescriptorSink writes.
+struct Writing {
+  // On a thread of its own, one piece behind, the piece copied: for text still being made,
+  // so that the program goes on making the next piece while the system copies the last.
+  // Otherwise in turn, each piece as it is: for text that is complete already.
+  bool inBackground;
+  // On Linux, start the disk on each piece at once, so that the final fsync finds little
+  // left to do.
+  bool startWriteback;
+};
+
+// Writes the pieces it is given to `fd`. A failed write shows as "Stream write error" at
+// once, or, in the background, at the next Write or at Finish.
 class DescriptorSink final : public ByteSink {
  public:
-  explicit DescriptorSink(int fd, bool startWriteback) : fd_(fd), startWriteback_(startWriteback) {}
+  DescriptorSink(int fd, Writing writing)
+      : fd_(fd), inBackground_(writing.inBackground), startWriteback_(writing.startWriteback) {}
+  DescriptorSink(const DescriptorSink&) = delete;
+  DescriptorSink& operator=(const DescriptorSink&) = delete;
+  ~DescriptorSink() override { Stop(); }
+
   void Write(std::string_view bytes) override {
-    const std::string_view piece = bytes;
-    if (!WriteAll(fd_, {&piece, 1})) throw StreamWriteError();
-#ifdef SYNC_FILE_RANGE_WRITE
-    // Only a hint: a failure changes nothing, the fsync still decides.
-    if (startWriteback_) {
-      ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(bytes.size()),
-                        SYNC_FILE_RANGE_WRITE);
+    if (!inBackground_) {
+      WritePiece(bytes);
+      if (failed_) throw StreamWriteError();
+      return;
     }
-#endif
-    written_ += bytes.size();
+    std::unique_lock lock(mutex_);
+    // The first piece waits: a small document is written whole at Finish, with no thread.
+    if (!writer_.joinable() && queued_) StartWriter();
+    if (writer_.joinable()) changed_.wait(lock, [this] { return !queued_; });
+    if (failed_) throw StreamWriteError();
+    queue_.assign(bytes);
+    queued_ = true;
+    changed_.notify_all();
+  }
+
+  // Waits until every piece is written. Throws "Stream write error".
+  void Finish() {
+    {
+      std::unique_lock lock(mutex_);
+      if (!writer_.joinable() && queued_) {
+        queued_ = false;
+        WritePiece(queue_);
+      }
+      changed_.wait(lock, [this] { return !queued_ && !writing_; });
+    }
+    Stop();
+    if (failed_) throw StreamWriteError();
   }
 
  private:
-  int fd_;
-  bool startWriteback_;
+  void StartWriter() {
+    try {
+      writer_ = std::thread([this] { WriteQueued(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the pieces are written in turn instead.
+      queued_ = false;
+      WritePiece(queue_);
+    }
+  }
+
+  void WriteQueued() {
+    std::string piece;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return queued_ || stopping_; });
+      // Stopped before Finish: the file is being abandoned, what is queued need not go.
+      if (stopping_) return;
+      piece.swap(queue_);
+      queued_ = false;
+      writing_ = true;
+      changed_.notify_all();
+      lock.unlock();
+      WritePiece(piece);
+      lock.lock();
+      writing_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  // Called with the lock held or by the only thread that writes.
+  void WritePiece(std::string_view piece) {
+    if (failed_) return;
+    if (!WriteAll(fd_, {&piece, 1})) {
+      failed_ = true;
+      return;
+    }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only a hint: a failure changes nothing, the fsync still decides.
+    if (startWriteback_) {
+      ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(piece.size()),
+                        SYNC_FILE_RANGE_WRITE);
+    }
+#endif
+    written_ += piece.size();
+  }
+
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      changed_.notify_all();
+    }
+    if (writer_.joinable()) writer_.join();
+  }
+
+  const int fd_;
+  const bool inBackground_;
+  const bool startWriteback_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread writer_;
+  std::string queue_;     // the piece waiting for the writer
+  bool queued_ = false;   // queue_ holds a piece
+  bool writing_ = false;  // the writer is writing a piece
+  bool stopping_ = false;
+  std::atomic<bool> failed_ = false;
   std::uint64_t written_ = 0;
 };
 
@@ -300,15 +401,17 @@ void CopyFile(int fd, ByteSink& sink) {
 // no unnamed files (or cannot link one): one killed in the middle leaves that file behind,
 // which a later save removes.
 void ReplaceThroughNamedFile(const std::string& name, const std::string& target,
-                             const std::string& folder, mode_t mode, const Producer& produce) {
+                             const std::string& folder, mode_t mode, const Producer& produce,
+                             bool inBackground) {
   std::string temporary = InFolder(folder, ".tarvimek-XXXXXX");
   FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (file.get() < 0) throw CannotCreateFile(name);
   // From here on the temporary file is removed on every failure.
   try {
     if (::fchmod(file.get(), mode) != 0) throw CannotCreateFile(name);
-    DescriptorSink sink(file.get(), true);
+    DescriptorSink sink(file.get(), {inBackground, true});
     produce(sink);
+    sink.Finish();
     if (::fsync(file.get()) != 0 || !file.Close()) throw StreamWriteError();
     if (::rename(temporary.c_str(), target.c_str()) != 0) throw CannotCreateFile(name);
   } catch (...) {
@@ -332,11 +435,27 @@ bool IsSaveFileName(std::string_view name) {
 // No save takes this long: a save file older than this was left by a killed save.
 constexpr time_t kAbandonedAfterSeconds = 60 * 60;
 
+// Whether the folder `folderFd` is met for the first time in this process. Each folder is
+// cleared of abandoned files once: a call that saves thousands of documents into one folder
+// would otherwise read that folder again for each of them.
+bool FirstTimeIn(int folderFd) {
+  static std::mutex mutex;
+  static std::set<std::pair<dev_t, ino_t>> seen;
+  struct stat info {};
+  if (::fstat(folderFd, &info) != 0) return false;
+  const std::lock_guard lock(mutex);
+  return seen.emplace(info.st_dev, info.st_ino).second;
+}
+
 // Removes from `folder` the save files that killed saves left there: regular files of this
 // user, not links, unchanged for over an hour. Only a courtesy: whatever fails is left.
 void RemoveAbandonedSaveFiles(const std::string& folder) {
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) return;
+  if (!FirstTimeIn(folderFd)) {
+    ::close(folderFd);
+    return;
+  }
   DIR* dir = ::fdopendir(folderFd);
   if (dir == nullptr) {
     ::close(folderFd);
@@ -379,13 +498,10 @@ Bytes ReadStandardInput() {
   return bytes;
 }
 
-void ReplaceFile(const std::string& name, std::span<const std::string_view> pieces) {
-  ReplaceFile(name, [pieces](ByteSink& sink) {
-    for (const std::string_view piece : pieces) sink.Write(piece);
-  });
-}
+namespace {
 
-void ReplaceFile(const std::string& name, const Producer& produce) {
+// ReplaceFile, writing in the background or in turn (see Writing).
+void Replace(const std::string& name, const Producer& produce, bool inBackground) {
   if (name.empty()) throw CannotCreateFile(name);
   // A link stays a link: the file it leads to is the one replaced.
   const std::optional<std::string> resolved = FollowLinks(name);
@@ -404,12 +520,13 @@ void ReplaceFile(const std::string& name, const Producer& produce) {
   // The unfinished document has no name: not even a killed process leaves it behind.
   FileDescriptor unnamed(OpenUnnamedFile(folder));
   if (unnamed.get() < 0) {
-    ReplaceThroughNamedFile(name, target, folder, mode, produce);
+    ReplaceThroughNamedFile(name, target, folder, mode, produce, inBackground);
   } else {
     // The mode given to open passed through the umask; the bits are set outright here.
     if (::fchmod(unnamed.get(), mode) != 0) throw CannotCreateFile(name);
-    DescriptorSink sink(unnamed.get(), true);
+    DescriptorSink sink(unnamed.get(), {inBackground, true});
     produce(sink);
+    sink.Finish();
     if (::fsync(unnamed.get()) != 0) throw StreamWriteError();
     // The name exists only from here to the rename.
     if (const std::optional<std::string> linked = LinkIntoFolder(unnamed.get(), folder)) {
@@ -423,8 +540,9 @@ void ReplaceFile(const std::string& name, const Producer& produce) {
       }
     } else {
       // The system cannot give it a name: the finished text goes through a named file.
-      ReplaceThroughNamedFile(name, target, folder, mode,
-                              [&unnamed](ByteSink& named) { CopyFile(unnamed.get(), named); });
+      ReplaceThroughNamedFile(
+          name, target, folder, mode,
+          [&unnamed](ByteSink& named) { CopyFile(unnamed.get(), named); }, false);
     }
   }
   // The rename reaches the disk with the folder; the file is already complete if it does not.
@@ -432,13 +550,27 @@ void ReplaceFile(const std::string& name, const Producer& produce) {
   if (folderFd.get() >= 0) ::fsync(folderFd.get());
 }
 
+}  // namespace
+
+void ReplaceFile(const std::string& name, std::span<const std::string_view> pieces) {
+  Replace(
+      name,
+      [pieces](ByteSink& sink) {
+        for (const std::string_view piece : pieces) sink.Write(piece);
+      },
+      false);
+}
+
+void ReplaceFile(const std::string& name, const Producer& produce) { Replace(name, produce, true); }
+
 void WriteStandardOutput(std::span<const std::string_view> pieces) {
   if (!WriteAll(STDOUT_FILENO, pieces)) throw StreamWriteError();
 }
 
 void WriteStandardOutput(const Producer& produce) {
-  DescriptorSink sink(STDOUT_FILENO, false);
+  DescriptorSink sink(STDOUT_FILENO, {true, false});
   produce(sink);
+  sink.Finish();
 }
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& name) {
@@ -469,7 +601,7 @@ std::unique_ptr<ByteSource> SpoolStandardInput() {
   }
   if (spool.get() < 0) return std::make_unique<OwnedBytes>(ReadStandardInput());
   StreamSource input(STDIN_FILENO);
-  DescriptorSink sink(spool.get(), false);
+  DescriptorSink sink(spool.get(), {false, false});
   std::string piece(std::size_t{1} << 20, '\0');
   for (std::uint64_t offset = 0;;) {
     const std::size_t got = input.ReadAt(offset, piece.data(), piece.size());
@@ -477,6 +609,7 @@ std::unique_ptr<ByteSource> SpoolStandardInput() {
     sink.Write({piece.data(), got});
     offset += got;
   }
+  sink.Finish();
   auto source = std::make_unique<FileSource>(spool.get());
   spool.Release();
   return source;

@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
+// The first piece a LineReader reads, and the first buffer of a TextWriter.
+constexpr std::size_t kFirstPiece = std::size_t{64} << 10;
+
 }  // namespace
 
 std::size_t MemoryBytes::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
@@ -63,10 +66,15 @@ void LineReader::Fill() {
     begin_ = 0;
   }
   const std::size_t have = buffer_.size();
+  // Pieces grow to their full size: a small log never pays for a large buffer.
+  const std::size_t want =
+      offset_ >= pieceSize_
+          ? pieceSize_
+          : std::min(pieceSize_, std::max(static_cast<std::size_t>(offset_), kFirstPiece));
   std::size_t got = 0;
   if (utf16_ == nullptr) {
-    buffer_.resize(have + pieceSize_);
-    got = source_.ReadAt(offset_, buffer_.data() + have, pieceSize_);
+    buffer_.resize(have + want);
+    got = source_.ReadAt(offset_, buffer_.data() + have, want);
     buffer_.resize(have + got);
     if (offset_ == 0) {
       if (const std::optional<bool> littleEndian = Utf16Mark(buffer_)) {
@@ -77,13 +85,13 @@ void LineReader::Fill() {
       }
     }
   } else {
-    raw_.resize(pieceSize_);
-    got = source_.ReadAt(offset_, raw_.data(), pieceSize_);
+    raw_.resize(want);
+    got = source_.ReadAt(offset_, raw_.data(), want);
     raw_.resize(got);
     utf16_->Decode(raw_, buffer_);
   }
   offset_ += got;
-  if (got < pieceSize_) {
+  if (got < want) {
     ended_ = true;
     if (utf16_ != nullptr) utf16_->Finish(buffer_);
   }
@@ -99,11 +107,18 @@ std::unique_ptr<LineWalk> TextLines::Walk() const {
   return std::make_unique<LineReader>(source_, pieceSize_);
 }
 
-TextWriter::TextWriter(ByteSink& sink, std::size_t bufferSize) : sink_(sink) {
-  buffer_.resize(std::max<std::size_t>(bufferSize, 64));
+TextWriter::TextWriter(ByteSink& sink, std::size_t bufferSize)
+    : sink_(sink), limit_(std::max<std::size_t>(bufferSize, 64)) {
+  buffer_.resize(std::min(limit_, kFirstPiece));
 }
 
 void TextWriter::Put(std::string_view bytes) {
+  if (buffer_.size() - used_ < bytes.size()) {
+    // The buffer grows to its full size: a small document never pays for a large one.
+    if (buffer_.size() < limit_) {
+      buffer_.resize(std::min(limit_, std::max(2 * buffer_.size(), used_ + bytes.size())));
+    }
+  }
   if (buffer_.size() - used_ < bytes.size()) {
     Flush();
     // A piece larger than the buffer goes on as it is.

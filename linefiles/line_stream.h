@@ -120,6 +120,7 @@ class TextWriter final : public LineSink {
   void Put(std::string_view bytes);
 
   ByteSink& sink_;
+  std::size_t limit_;  // the most the buffer grows to
   std::string buffer_;
   std::size_t used_ = 0;
 };

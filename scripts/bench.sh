@@ -23,54 +23,39 @@ log="$work/contest.log"
 "$build/bench/tarvimek_make_log" "$contacts" "$log"
 log_bytes=$(stat -c %s "$log")
 
-echo "== tarvimek-convert on a log of $contacts contact lines ($log_bytes bytes)"
-# Three runs back to back: in a virtual machine the first run may also pay for the host
-# backing memory that the guest has handed back, which the later runs find ready.
-for run in 1 2 3; do
-  /usr/bin/time -v -o "$work/time" "$build/cli/tarvimek-convert" "$log"
-  awk -v run="$run" -v log_bytes="$log_bytes" -F': ' '
-    /User time/ { user = $2 }
-    /System time/ { sys = $2 }
-    /Elapsed \(wall clock\)/ { n = split($2, t, ":"); elapsed = 0
-                                for (i = 1; i <= n; i++) elapsed = elapsed * 60 + t[i] }
-    /Maximum resident set size/ { rss = $2 }
-    END {
-      printf "run %d: CPU %.2f s (user %.2f + sys %.2f), elapsed %.2f s, " \
-             "max RSS %.1f MB = %.2f x the log\n",
-             run, user + sys, user, sys, elapsed, rss / 1024, rss * 1024 / log_bytes
-    }' "$work/time"
-done
-echo "targets: CPU under 0.3 s; max RSS under 3.5 x the log"
+# The median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# ---- end of the converter benchmarks; further benchmarks go below this line ----
-
-echo "== tarvimek-convert --cabrillo against the default conversion, on the same log"
-# Turn about, three times each; the best CPU time of each is compared. The default
-# conversion writes U.adi, the contest-aware one contest.adi, both beside the log.
-: >"$work/cabrillo-vs-default"
-for run in 1 2 3; do
+echo "== tarvimek-convert on a log of $contacts contact lines ($log_bytes bytes)," \
+  "against a durable copy of its own document"
+# Both readings in turn, five times each, and after each conversion a copy of the document
+# it just wrote with dd and an fsync: what the disk itself takes for those bytes, measured
+# in the same minute. The first round only warms the caches and is not counted.
+: >"$work/runs"
+for run in 0 1 2 3 4 5; do
   for mode in default cabrillo; do
-    args=("$log")
-    [ "$mode" = cabrillo ] && args=(--cabrillo "$log")
+    if [ "$mode" = default ]; then args=("$log"); doc="$work/U.adi"; else args=(--cabrillo "$log"); doc="$work/contest.adi"; fi
     /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$build/cli/tarvimek-convert" "${args[@]}"
     read -r elapsed user sys rss <"$work/time"
-    cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.2f", u + s}')
-    echo "$mode $cpu" >>"$work/cabrillo-vs-default"
-    awk -v mode="$mode" -v run="$run" -v e="$elapsed" -v c="$cpu" -v rss="$rss" \
-      -v log_bytes="$log_bytes" 'BEGIN {
-        printf "%-8s run %d: CPU %.2f s, elapsed %.2f s, max RSS %.1f MB = %.2f x the log\n",
-               mode, run, c, e, rss / 1024, rss * 1024 / log_bytes }'
+    /usr/bin/time -f "%e" -o "$work/time" dd if="$doc" of="$work/copy" bs=4M conv=fsync status=none
+    read -r copy <"$work/time"
+    [ "$run" = 0 ] && continue
+    awk -v m="$mode" -v e="$elapsed" -v u="$user" -v s="$sys" -v r="$rss" -v c="$copy" \
+      'BEGIN { printf "%s %.3f %.3f %.1f %.3f %.3f\n", m, e, u + s, r / 1024, c, e / c }' >>"$work/runs"
   done
 done
+for mode in default cabrillo; do
+  field() { awk -v m="$mode" -v f="$1" '$1 == m { print $f }' "$work/runs" | median; }
+  printf "%-8s wall %.2f s, CPU %.2f s, peak RSS %.1f MiB; the copy %.2f s; wall / copy %.2f (medians of 5)\n" \
+    "$mode" "$(field 2)" "$(field 3)" "$(field 4)" "$(field 5)" "$(field 6)"
+done
+# CPU of the two readings, pair by pair.
+paste <(awk '$1 == "cabrillo" { print $3 }' "$work/runs") <(awk '$1 == "default" { print $3 }' "$work/runs") |
+  awk '{ print $1 / $2 }' | median | xargs printf "CPU of --cabrillo / CPU of the default: %.2f (median of 5 pairs)\n"
+echo "targets: default wall / copy at most 1.5, --cabrillo at most 2; peak RSS at most 32 MiB each;"
+echo "         --cabrillo's CPU at most 1.5 x the default's"
 records=$(grep -o '<EOR>' "$work/contest.adi" | wc -l)
 echo "--cabrillo wrote $records records"
-awk '
-  { if (!($1 in cpu) || $2 < cpu[$1]) cpu[$1] = $2 }
-  END {
-    printf "best CPU: --cabrillo %.2f s, default %.2f s: %.2f x\n",
-           cpu["cabrillo"], cpu["default"], cpu["cabrillo"] / cpu["default"]
-  }' "$work/cabrillo-vs-default"
-echo "target: --cabrillo within 2 x the default conversion's CPU time"
 
 echo "== tarvimek-convert --cabrillo on 1,000 logs of 20 contacts in one call"
 mkdir "$work/small"
