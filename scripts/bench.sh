@@ -124,15 +124,8 @@ for run in 1 2 3 4 5; do
     NODE_PATH=$PWD/$build/page-test/node_modules node web/test/page_bench.js "$log" |
     tee -a "$work/page-vs-convert"
 done
-awk '
-  { times[$1] = times[$1] " " $2 }
-  function median(list,   n, v, i, j, t) {
-    n = split(list, v, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
-    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-  }
-  END {
-    p = median(times["page"]); c = median(times["convert"])
-    printf "median elapsed: page %.2f s, tarvimek-convert --cabrillo %.2f s: %.2f x\n", p, c, p / c
-  }' "$work/page-vs-convert"
+page_median=$(awk '$1 == "page" { print $2 }' "$work/page-vs-convert" | median)
+convert_median=$(awk '$1 == "convert" { print $2 }' "$work/page-vs-convert" | median)
+awk -v p="$page_median" -v c="$convert_median" 'BEGIN {
+  printf "median elapsed: page %.2f s, tarvimek-convert --cabrillo %.2f s: %.2f x\n", p, c, p / c }'
 echo "target: the page within 3 x the converter's time"

@@ -220,7 +220,24 @@ function cleanUp() {
   fs.rmSync(scratch, {recursive: true, force: true});
 }
 
+// Runs `body(browser)` as a script's whole work, in a browser of its own; on failure prints
+// the error and exits with 1.
+function runWithBrowser(body) {
+  (async () => {
+    const browser = await Browser.launch();
+    try {
+      await body(browser);
+    } finally {
+      await browser.close();
+      cleanUp();
+    }
+  })().catch(error => {
+    console.error(error);
+    process.exit(1);
+  });
+}
+
 module.exports = {
   assertStrictAdif, Browser, choose, cleanUp, commandLineBadLines, commandLineDocument, download, finished,
-  fixture, knownContests, scratch, setOption, writeLog,
+  fixture, knownContests, runWithBrowser, scratch, setOption, writeLog,
 };

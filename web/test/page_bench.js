@@ -3,29 +3,18 @@
 // "page SECONDS".
 'use strict';
 
-const {Browser, choose, cleanUp, setOption} = require('./harness');
 const path = require('node:path');
+const {choose, runWithBrowser, setOption} = require('./harness');
 
-async function main() {
+runWithBrowser(async browser => {
   const log = process.argv[2];
-  const browser = await Browser.launch();
-  try {
-    const page = await browser.open();
-    await setOption(page, 'skip-bad-lines', true);
-    const started = process.hrtime.bigint();
-    await choose(page, log);
-    await page.waitForSelector(`.log[data-log="${path.basename(log)}"][data-state="done"]`,
-                               {timeout: 600000, polling: 10});
-    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-    if (page.problems.length > 0) throw new Error(page.problems.join('\n'));
-    console.log(`page ${seconds.toFixed(3)}`);
-  } finally {
-    await browser.close();
-    cleanUp();
-  }
-}
-
-main().catch(error => {
-  console.error(error);
-  process.exit(1);
+  const page = await browser.open();
+  await setOption(page, 'skip-bad-lines', true);
+  const started = process.hrtime.bigint();
+  await choose(page, log);
+  await page.waitForSelector(`.log[data-log="${path.basename(log)}"][data-state="done"]`,
+                             {timeout: 600000, polling: 10});
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  if (page.problems.length > 0) throw new Error(page.problems.join('\n'));
+  console.log(`page ${seconds.toFixed(3)}`);
 });

@@ -3,7 +3,7 @@
 'use strict';
 
 const path = require('node:path');
-const {Browser, choose, cleanUp, finished, writeLog} = require('./harness');
+const {choose, finished, runWithBrowser, writeLog} = require('./harness');
 
 // An RDA contest log of a few hundred contacts over its 24 hours, with two bad lines.
 function contestLog() {
@@ -31,29 +31,18 @@ function contestLog() {
   return lines.join('\r\n') + '\r\n';
 }
 
-async function main() {
+runWithBrowser(async browser => {
   const folder = process.argv[2];
   const log = writeLog('UA9ABC.log', contestLog());
-  const browser = await Browser.launch();
-  try {
-    for (const language of ['en', 'ru']) {
-      const page = await browser.open({language});
-      await page.setViewport({width: 1280, height: 800, deviceScaleFactor: 1});
-      await choose(page, log);
-      await finished(page, 'UA9ABC.log');
-      await page.waitForFunction(
-          () => document.querySelector('.records tbody tr:not(.spacer) td').textContent !== '');
-      await page.screenshot({path: path.join(folder, `page-${language}.png`), fullPage: true});
-      if (page.problems.length > 0) throw new Error(page.problems.join('\n'));
-      await page.close();
-    }
-  } finally {
-    await browser.close();
-    cleanUp();
+  for (const language of ['en', 'ru']) {
+    const page = await browser.open({language});
+    await page.setViewport({width: 1280, height: 800, deviceScaleFactor: 1});
+    await choose(page, log);
+    await finished(page, 'UA9ABC.log');
+    await page.waitForFunction(
+        () => document.querySelector('.records tbody tr:not(.spacer) td').textContent !== '');
+    await page.screenshot({path: path.join(folder, `page-${language}.png`), fullPage: true});
+    if (page.problems.length > 0) throw new Error(page.problems.join('\n'));
+    await page.close();
   }
-}
-
-main().catch(error => {
-  console.error(error);
-  process.exit(1);
 });
