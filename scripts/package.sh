@@ -18,7 +18,7 @@ fail() { echo "package: $*" >&2; exit 1; }
 
 echo "== build the page"
 bash scripts/web.sh
-page=$PWD/build/web/tarvimek.html
+web_page=$PWD/build/web/tarvimek.html
 
 echo "== build the Debian package"
 # Debian's own compiler and linker flags, with every hardening feature.
@@ -26,7 +26,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIMEK_BUILD_TESTS=OFF \
-  -DTARVIMEK_BUILD_GUI="$gui" -DTARVIMEK_PAGE="$page" -DCMAKE_CXX_FLAGS="$cxxflags" \
+  -DTARVIMEK_BUILD_GUI="$gui" -DTARVIMEK_PAGE="$web_page" -DCMAKE_CXX_FLAGS="$cxxflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/*.deb
@@ -72,6 +72,7 @@ expected=(
   ./usr/share/doc/tarvimek/copyright
   ./usr/share/tarvimek/tarvimek.html
   ./usr/share/applications/tarvimek-page.desktop
+  ./usr/share/lintian/overrides/tarvimek
   ./usr/share/icons/hicolor/scalable/apps/tarvimek.svg
 )
 for size in 16 22 24 32 48 64 128 256; do
@@ -109,7 +110,7 @@ for page in "$work"/tree/usr/share/man/man1/*.gz; do
 done
 
 echo "== the page and its desktop entry"
-cmp "$work/tree/usr/share/tarvimek/tarvimek.html" "$page" ||
+cmp "$work/tree/usr/share/tarvimek/tarvimek.html" "$web_page" ||
   fail "the package's page is not the one scripts/web.sh built"
 desktop-file-validate "$work/tree/usr/share/applications/tarvimek-page.desktop"
 grep -qx 'Exec=xdg-open /usr/share/tarvimek/tarvimek.html' \
