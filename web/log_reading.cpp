@@ -16,6 +16,9 @@ namespace tarvimek::web {
 namespace {
 
 constexpr std::string_view kEndOfHeader = "<EOH>";
+// How much of a log is read at a time. Large pieces: in the page each read of the file
+// costs a round trip to the browser, which a million-contact log in 1 MB pieces feels.
+constexpr std::size_t kPieceSize = std::size_t{16} << 20;
 
 // Watches the bytes that a reading takes: whether they start with a UTF-16 mark, and
 // whether a 0x00 byte, which ends a text that has no such mark, stands among them.
@@ -46,15 +49,21 @@ class WatchedBytes final : public ByteSource {
 
 bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
+// The number that the digits of `digits` write (they are digits: the records' dates and
+// times are checked as they are read).
+int Number(std::string_view digits) {
+  int number = 0;
+  for (const char digit : digits) number = number * 10 + (digit - '0');
+  return number;
+}
+
 // Days from 1970-01-01 to the day `yyyymmdd` (a date as the records hold it, 1930 on).
 std::int64_t DayNumber(std::string_view yyyymmdd) {
   static constexpr int kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
                                                181, 212, 243, 273, 304, 334};
-  int year = 0, month = 0, day = 0;
-  std::from_chars(yyyymmdd.data(), yyyymmdd.data() + 4, year);
-  std::from_chars(yyyymmdd.data() + 4, yyyymmdd.data() + 6, month);
-  std::from_chars(yyyymmdd.data() + 6, yyyymmdd.data() + 8, day);
-  month = std::clamp(month, 1, 12);
+  const int year = Number(yyyymmdd.substr(0, 4));
+  const int month = std::clamp(Number(yyyymmdd.substr(4, 2)), 1, 12);
+  const int day = Number(yyyymmdd.substr(6, 2));
   // Leap days of the years from 1 up to `y`, `y` left out.
   const auto leapDaysBefore = [](std::int64_t y) {
     return (y - 1) / 4 - (y - 1) / 100 + (y - 1) / 400;
@@ -65,35 +74,34 @@ std::int64_t DayNumber(std::string_view yyyymmdd) {
   return days;
 }
 
-// The hour since 1970 of a record's QSO_DATE and TIME_ON; -1 when they are not well formed.
-std::int64_t HourOf(std::string_view date, std::string_view time) {
-  if (date.size() != 8 || time.size() < 2) return -1;
-  int hour = 0;
-  std::from_chars(time.data(), time.data() + 2, hour);
-  return DayNumber(date) * 24 + hour;
-}
-
 // Calls `take(name, value)` for each field of the ADIF record `record` ("<CALL:5>QA1AA ...
-// <EOR>") in order, each value by its declared length, until `take` returns true.
+// <EOR>") in order, each value by its declared length, until `take` returns true. A plain
+// loop over the bytes: the page's pictures count every record of a log this way.
 template <typename Take>
 void ForEachField(std::string_view record, const Take& take) {
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t open = record.find('<', at);
-    if (open == std::string_view::npos) return;
-    const std::size_t colon = record.find(':', open);
-    const std::size_t close = record.find('>', open);
-    if (close == std::string_view::npos) return;
-    if (colon == std::string_view::npos || colon > close) {
-      at = close + 1;  // <EOR>, or a tag without a value
+  const char* at = record.data();
+  const char* const end = at + record.size();
+  while (at < end) {
+    if (*at++ != '<') continue;
+    const char* const name = at;
+    while (at < end && *at != ':' && *at != '>') ++at;
+    if (at == end) return;
+    if (*at == '>') {  // <EOR>, or a tag without a value
+      ++at;
       continue;
     }
+    const std::string_view field(name, static_cast<std::size_t>(at - name));
     std::size_t length = 0;
-    std::from_chars(record.data() + colon + 1, record.data() + close, length);
-    const std::size_t value = close + 1;
-    length = std::min(length, record.size() - value);
-    if (take(record.substr(open + 1, colon - open - 1), record.substr(value, length))) return;
-    at = value + length;
+    for (++at; at < end && *at >= '0' && *at <= '9'; ++at) {
+      length =
+          std::min<std::size_t>(length * 10 + static_cast<std::size_t>(*at - '0'), record.size());
+    }
+    while (at < end && *at != '>') ++at;  // past a data type, as in <QSO_DATE:8:D>
+    if (at == end) return;
+    ++at;
+    length = std::min(length, static_cast<std::size_t>(end - at));
+    if (take(field, std::string_view(at, length))) return;
+    at += length;
   }
 }
 
@@ -255,49 +263,45 @@ std::string_view FieldOf(std::string_view record, std::string_view name) {
   return found;
 }
 
-// The document as it is written, kept whole, with the counts of the pictures taken from
-// each record on its way in.
-class LogReading::Tally final : public LineSink {
+// The counts of the pictures, taken from each record in turn.
+class LogReading::Counter {
  public:
-  explicit Tally(LineList& document) : document_(document) {}
-
-  void AppendLines(std::span<const std::string_view> lines) override {
-    document_.AppendLines(lines);
-    for (const std::string_view line : lines) {
-      if (!inRecords_) {
-        inRecords_ = line == kEndOfHeader;
-        continue;
+  // Counts the record `line`.
+  void Add(std::string_view line) {
+    // The record writer puts these first, SUBMODE (if any) right after MODE: the rest
+    // of the record need not be looked at.
+    std::string_view band, mode, submode, date, time;
+    bool afterMode = false;
+    ForEachField(line, [&](std::string_view name, std::string_view value) {
+      if (afterMode) {
+        if (name == "SUBMODE") submode = value;
+        return true;
       }
-      // The record writer puts these first, SUBMODE (if any) right after MODE: the rest
-      // of the record need not be looked at.
-      std::string_view band, mode, submode, date, time;
-      bool afterMode = false;
-      ForEachField(line, [&](std::string_view name, std::string_view value) {
-        if (afterMode) {
-          if (name == "SUBMODE") submode = value;
-          return true;
-        }
-        if (name == "BAND") {
-          band = value;
-        } else if (name == "MODE") {
-          mode = value;
-          afterMode = true;
-        } else if (name == "QSO_DATE") {
-          date = value;
-        } else if (name == "TIME_ON") {
-          time = value;
-        }
-        return false;
-      });
-      CountBandMode(band, mode, submode);
-      const std::int64_t hour = HourOf(date, time);
-      if (hour < 0) continue;
-      // Contacts come mostly in time order: most of them count into the last hour's entry.
-      if (lastHour_ == hours_.end() || lastHour_->first != hour) {
-        lastHour_ = hours_.try_emplace(hour, 0).first;
+      if (name == "BAND") {
+        band = value;
+      } else if (name == "MODE") {
+        mode = value;
+        afterMode = true;
+      } else if (name == "QSO_DATE") {
+        date = value;
+      } else if (name == "TIME_ON") {
+        time = value;
       }
-      ++lastHour_->second;
+      return false;
+    });
+    CountBandMode(band, mode, submode);
+    if (date.size() != 8 || time.size() < 2) return;
+    // Runs of contacts share a day: its number is worked out once a run.
+    if (date != std::string_view(lastDate_.data(), lastDate_.size())) {
+      std::copy(date.begin(), date.end(), lastDate_.begin());
+      lastDay_ = DayNumber(date);
     }
+    const std::int64_t hour = lastDay_ * 24 + Number(time.substr(0, 2));
+    // Contacts come mostly in time order: most of them count into the last hour's entry.
+    if (lastHour_ == hours_.end() || lastHour_->first != hour) {
+      lastHour_ = hours_.try_emplace(hour, 0).first;
+    }
+    ++lastHour_->second;
   }
 
   std::vector<BandModeCount> BandModes() const {
@@ -358,21 +362,20 @@ class LogReading::Tally final : public LineSink {
     bandModes_.push_back({std::string(band), std::string(mode), std::string(submode), 1});
   }
 
-  LineList& document_;
-  bool inRecords_ = false;
   std::vector<BandMode> bandModes_;
   std::size_t last_ = 0;
   std::map<std::int64_t, std::int64_t> hours_;
   std::map<std::int64_t, std::int64_t>::iterator lastHour_ = hours_.end();
+  std::array<char, 8> lastDate_{};
+  std::int64_t lastDay_ = 0;
 };
 
 LogReading::LogReading(ByteSource& bytes, std::string_view logName, const PageOptions& options)
     : skipBadLines_(options.skipBadLines), documentName_(cli::AdiNameBesideLog(logName)) {
   WatchedBytes watched(bytes);
-  const TextLines log(watched);
-  Tally tally(document_);
+  const TextLines log(watched, kPieceSize);
   summary_ =
-      cabrillo::ConvertLog(log, options.reading, tally,
+      cabrillo::ConvertLog(log, options.reading, document_,
                            [this](const cabrillo::BadLine& bad) { badLines_.push_back(bad); });
   for (std::int64_t i = 0; i < document_.LineCount(); ++i) {
     if (document_.LineAt(i) == kEndOfHeader) {
@@ -382,8 +385,6 @@ LogReading::LogReading(ByteSource& bytes, std::string_view logName, const PageOp
   }
   order_.resize(static_cast<std::size_t>(document_.LineCount() - firstRecord_));
   for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::int32_t>(i);
-  bandModes_ = tally.BandModes();
-  timeline_ = tally.ContactsOverTime();
 
   if (!watched.AnyByte()) {
     notices_.push_back(Notice::kEmptyFile);
@@ -392,6 +393,15 @@ LogReading::LogReading(ByteSource& bytes, std::string_view logName, const PageOp
   if (watched.Utf16()) notices_.push_back(Notice::kUtf16);
   if (watched.ZeroByte()) notices_.push_back(Notice::kNotText);
   if (summary_.contactLines == 0) notices_.push_back(Notice::kNoContactLines);
+}
+
+void LogReading::Count() const {
+  if (counted_) return;
+  Counter counter;
+  for (std::int64_t record = 0; record < RowCount(); ++record) counter.Add(Record(record));
+  bandModes_ = counter.BandModes();
+  timeline_ = counter.ContactsOverTime();
+  counted_ = true;
 }
 
 std::vector<std::string_view> LogReading::DocumentPieces() const {
@@ -449,7 +459,7 @@ std::array<std::string, kColumnCount> LogReading::Row(std::int64_t row) const {
 }
 
 void WriteColumnsDocument(ByteSource& bytes, ByteSink& sink) {
-  LineReader lines(bytes);
+  LineReader lines(bytes, kPieceSize);
   TextWriter text(sink);
   StreamConversion(lines, text);
   text.Flush();

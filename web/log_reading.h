@@ -101,12 +101,22 @@ class LogReading {
   // Throws std::bad_alloc.
   std::array<std::string, kColumnCount> Row(std::int64_t row) const;
 
-  // Contacts by band (lowest frequency first) and mode.
-  const std::vector<BandModeCount>& BandModes() const { return bandModes_; }
-  const Timeline& ContactsOverTime() const { return timeline_; }
+  // Contacts by band (lowest frequency first) and mode. Counted at the first call of this
+  // or ContactsOverTime, so that a log shows as read before its pictures are drawn.
+  // Throws std::bad_alloc.
+  const std::vector<BandModeCount>& BandModes() const {
+    Count();
+    return bandModes_;
+  }
+  const Timeline& ContactsOverTime() const {
+    Count();
+    return timeline_;
+  }
 
  private:
-  class Tally;
+  class Counter;
+
+  void Count() const;
 
   std::string_view Record(std::int64_t record) const;
 
@@ -118,8 +128,9 @@ class LogReading {
   LineList document_;
   std::int64_t firstRecord_ = 0;  // the index of the first record among the document's lines
   std::vector<std::int32_t> order_;
-  std::vector<BandModeCount> bandModes_;
-  Timeline timeline_;
+  mutable bool counted_ = false;
+  mutable std::vector<BandModeCount> bandModes_;
+  mutable Timeline timeline_;
 };
 
 // Writes the default conversion of the log in `bytes` (the window's U.adi, byte for byte

@@ -131,6 +131,7 @@ class Log {
     this.state = 'waiting';
     this.progress = null;
     this.answer = null;
+    this.charts = null;
     this.failure = null;
     this.urls = {};
     this.preparing = {};
@@ -210,6 +211,10 @@ class Log {
         this.finish(this.state);
         break;
       }
+      case 'charts':
+        this.charts = message;
+        this.render();
+        break;
       case 'rows':
         if (this.table) this.table.receive(message);
         break;
@@ -341,9 +346,9 @@ class Log {
               ? element('p', {}, text('more-bad-lines', summary.badLines - answer.badLines.length))
               : null));
     }
-    if (summary.records > 0) {
+    if (summary.records > 0 && this.charts) {
       parts.push(element('div', {class: 'charts'},
-                         bandModeChart(answer.bandModes), timelineChart(answer.timeline)));
+                         bandModeChart(this.charts.bandModes), timelineChart(this.charts.timeline)));
     }
     parts.push(element('h3', {}, text('records-heading')));
     if (this.table) {

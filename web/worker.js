@@ -92,14 +92,6 @@ function read(message) {
   for (let i = 0; i < bad.length; i += 3) {
     badShown.push({number: bad[i], message: bad[i + 1], line: bad[i + 2]});
   }
-  const charts = call('tv_charts', [], []);
-  const bandModeCount = Number(charts[0]);
-  const bandModes = [];
-  for (let i = 0; i < bandModeCount; i++) {
-    const at = 1 + 3 * i;
-    bandModes.push({band: charts[at], mode: charts[at + 1], contacts: Number(charts[at + 2])});
-  }
-  const rest = charts.slice(1 + 3 * bandModeCount);
   postMessage({
     type: 'read',
     summary: {
@@ -113,13 +105,25 @@ function read(message) {
     },
     notices,
     badLines: badShown,
+    columns: call('tv_columns', [], []),
+  });
+  // The pictures' counts take another look at every record: the log shows as read first.
+  const charts = call('tv_charts', [], []);
+  const bandModeCount = Number(charts[0]);
+  const bandModes = [];
+  for (let i = 0; i < bandModeCount; i++) {
+    const at = 1 + 3 * i;
+    bandModes.push({band: charts[at], mode: charts[at + 1], contacts: Number(charts[at + 2])});
+  }
+  const rest = charts.slice(1 + 3 * bandModeCount);
+  postMessage({
+    type: 'charts',
     bandModes,
     timeline: {
       startHour: Number(rest[0]),
       stepHours: Number(rest[1]),
       contacts: rest.slice(2).map(Number),
     },
-    columns: call('tv_columns', [], []),
   });
 }
 

@@ -39,6 +39,7 @@ runWithBrowser(async browser => {
     await page.setViewport({width: 1280, height: 800, deviceScaleFactor: 1});
     await choose(page, log);
     await finished(page, 'UA9ABC.log');
+    await page.waitForSelector('.charts svg');
     await page.waitForFunction(
         () => document.querySelector('.records tbody tr:not(.spacer) td').textContent !== '');
     await page.screenshot({path: path.join(folder, `page-${language}.png`), fullPage: true});

@@ -83,6 +83,14 @@ test('a log with bad lines: its counts, its bad lines shown, no document, and it
     ['6', 'cannot tell the worked call among 599 SV12',
      'QSO: 14080 CW 2019-08-17 1402 UA9ABC 599 SV12'],
   ]);
+  // The pictures, drawn from the counts: bands from the lowest, and the two hours.
+  await page.waitForSelector('.log[data-log="UA9ABC.log"] .charts svg');
+  const bars = await page.$$eval('.log[data-log="UA9ABC.log"] .charts figure:first-child rect title',
+                                 titles => titles.map(title => title.textContent));
+  assert.deepEqual(bars, ['80m CW: 1', '40m SSB: 1']);
+  const hours = await page.$$eval('.log[data-log="UA9ABC.log"] .charts figure:last-child rect title',
+                                  titles => titles.map(title => title.textContent));
+  assert.deepEqual(hours, ['2019-08-17 13:00: 1', '2019-08-17 15:00: 1']);
   // The same lines and messages as the command line reports.
   assert.deepEqual(hooks.badLineRows.map(([number, message]) => `${number}: ${message}`),
                    commandLineBadLines(fixture('UA9ABC.log'), {}));
