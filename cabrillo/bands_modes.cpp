@@ -131,24 +131,30 @@ constexpr DigitalMode kDigitalModes[] = {
     {"WSPR", ""},
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// A frequency range (in Hz, both ends included) that tells a digital mode.
+struct DigitalModeRange {
+  std::uint64_t lowHz;
+  std::uint64_t highHz;
+  bool ft4;  // FT4 (MODE MFSK, SUBMODE FT4); FT8 otherwise
+};
 
-// Reads "DIGITS[.DIGITS]" kHz; false for anything else, more than 10 whole digits or more
-// than 9 decimals.
-bool ReadKhz(std::string_view token, std::string_view& whole, std::string_view& fraction) {
-  const std::size_t dot = token.find('.');
-  whole = token.substr(0, dot);
-  fraction = dot == std::string_view::npos ? std::string_view() : token.substr(dot + 1);
-  if (whole.empty() || whole.size() > 10 || fraction.size() > 9) return false;
-  if (dot != std::string_view::npos && fraction.empty()) return false;
-  for (char c : whole) {
-    if (!IsDigit(c)) return false;
-  }
-  for (char c : fraction) {
-    if (!IsDigit(c)) return false;
-  }
-  return true;
-}
+// The dial frequencies at which FT8 and FT4 are found on every band, with the 3 kHz of audio
+// above each that a logger may add to it.
+constexpr DigitalModeRange Dial(std::uint64_t hz, bool ft4) { return {hz, hz + 3'000, ft4}; }
+constexpr bool kFt8 = false;
+constexpr bool kFt4 = true;
+constexpr DigitalModeRange kDialFrequencies[] = {
+    Dial(1'840'000, kFt8),   Dial(3'573'000, kFt8),   Dial(5'357'000, kFt8),
+    Dial(7'074'000, kFt8),   Dial(10'136'000, kFt8),  Dial(14'074'000, kFt8),
+    Dial(18'100'000, kFt8),  Dial(21'074'000, kFt8),  Dial(24'915'000, kFt8),
+    Dial(28'074'000, kFt8),  Dial(50'313'000, kFt8),  Dial(50'323'000, kFt8),
+    Dial(144'174'000, kFt8), Dial(3'575'000, kFt4),   Dial(7'047'500, kFt4),
+    Dial(10'140'000, kFt4),  Dial(14'080'000, kFt4),  Dial(18'104'000, kFt4),
+    Dial(21'140'000, kFt4),  Dial(24'919'000, kFt4),  Dial(28'180'000, kFt4),
+    Dial(50'318'000, kFt4),  Dial(144'170'000, kFt4),
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int DaysIn(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -172,52 +178,68 @@ bool AllDigits(std::string_view text) {
 }  // namespace
 
 Frequency ReadFrequency(std::string_view token, char* mhzBuffer) {
+  // One pass over the token: its digits ahead of a dot and after it.
+  std::size_t dot = std::string_view::npos;
+  bool kilohertz = !token.empty();
+  for (std::size_t i = 0; i < token.size() && kilohertz; ++i) {
+    if (token[i] == '.' && dot == std::string_view::npos) {
+      dot = i;
+    } else {
+      kilohertz = IsDigit(token[i]);
+    }
+  }
   // Band names are at most three digits, or not digits alone.
-  if (token.size() < 4 || !AllDigits(token)) {
+  if (token.size() < 4 || !kilohertz || dot != std::string_view::npos) {
     for (const BandName& name : kBandNames) {
       if (EqualIgnoringCase(token, name.token)) return {name.band, {}};
     }
   }
-  std::string_view whole;
-  std::string_view fraction;
-  if (!ReadKhz(token, whole, fraction)) return {};
+  std::string_view whole = token.substr(0, dot);
+  const std::string_view fraction =
+      dot == std::string_view::npos ? std::string_view() : token.substr(dot + 1);
+  if (!kilohertz || whole.empty() || whole.size() > 10 || fraction.size() > 9 ||
+      (dot != std::string_view::npos && fraction.empty())) {
+    return {};
+  }
 
   std::uint64_t hz = 0;
   for (char c : whole) hz = hz * 10 + static_cast<std::uint64_t>(c - '0');
   for (std::size_t i = 0; i < 3; ++i) {
     hz = hz * 10 + (i < fraction.size() ? static_cast<std::uint64_t>(fraction[i] - '0') : 0);
   }
-  const bool beyondHz =
-      fraction.size() > 3 && fraction.substr(3).find_first_not_of('0') != std::string_view::npos;
+  bool beyondHz = false;
+  for (std::size_t i = 3; i < fraction.size(); ++i) beyondHz |= fraction[i] != '0';
   std::string_view band;
+  bool bandEdge = false;
   for (const BandEdges& edges : kBands) {
-    if (hz >= edges.lowHz && (hz < edges.highHz || (hz == edges.highHz && !beyondHz))) {
+    if (hz < edges.lowHz) break;  // the bands ascend
+    if (hz < edges.highHz || (hz == edges.highHz && !beyondHz)) {
       band = edges.name;
+      bandEdge = !beyondHz && (hz == edges.lowHz || hz == edges.highHz);
       break;
     }
   }
   if (band.empty()) return {};
 
-  // kHz to MHz: the decimal point moves three places; the digits stay as written.
+  // kHz to MHz: the decimal point moves three places; the digits stay as written. Byte by
+  // byte: a handful of them, where a library call would cost more.
   while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
   char* out = mhzBuffer;
   if (whole.size() > 3) {
     const std::size_t mhzDigits = whole.size() - 3;
-    std::memcpy(out, whole.data(), mhzDigits);
-    out += mhzDigits;
-    *out++ = '.';
-    std::memcpy(out, whole.data() + mhzDigits, 3);
-    out += 3;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      if (i == mhzDigits) *out++ = '.';
+      *out++ = whole[i];
+    }
   } else {
     *out++ = '0';
     *out++ = '.';
     for (std::size_t i = whole.size(); i < 3; ++i) *out++ = '0';
-    std::memcpy(out, whole.data(), whole.size());
-    out += whole.size();
+    for (char c : whole) *out++ = c;
   }
-  if (!fraction.empty()) std::memcpy(out, fraction.data(), fraction.size());
-  out += fraction.size();
-  return {band, std::string_view(mhzBuffer, static_cast<std::size_t>(out - mhzBuffer))};
+  for (char c : fraction) *out++ = c;
+  return {band, std::string_view(mhzBuffer, static_cast<std::size_t>(out - mhzBuffer)), hz,
+          bandEdge};
 }
 
 std::string_view AdifModeOf(std::string_view cabrilloMode) {
@@ -228,7 +250,31 @@ std::string_view AdifModeOf(std::string_view cabrilloMode) {
   return {};
 }
 
+bool IsDigitalToken(std::string_view cabrilloMode) {
+  return EqualIgnoringCase(cabrilloMode, "DG") || EqualIgnoringCase(cabrilloMode, "DI");
+}
+
+AdifMode DigitalModeAt(const Frequency& frequency,
+                       std::span<const DigitalSegment> contestSegments) {
+  if (frequency.hz == 0 || frequency.bandEdge) return {};
+  const std::uint64_t hz = frequency.hz;
+  bool ft8 = false;
+  bool ft4 = false;
+  for (const DigitalSegment& segment : contestSegments) {
+    ft4 |= hz >= segment.ft4Hz && hz < segment.ft8Hz;
+    ft8 |= hz >= segment.ft8Hz && hz <= segment.endHz;
+  }
+  if (!ft8 && !ft4) {
+    for (const DigitalModeRange& range : kDialFrequencies) {
+      if (hz >= range.lowHz && hz <= range.highHz) (range.ft4 ? ft4 : ft8) = true;
+    }
+  }
+  if (ft8 == ft4) return {};
+  return ft4 ? AdifMode{"MFSK", "FT4"} : AdifMode{"FT8", {}};
+}
+
 bool IsDigitalMode(std::string_view mode) {
+  if (EqualIgnoringCase(mode, kAutoDigitalMode)) return true;
   const std::size_t slash = mode.find('/');
   const std::string_view main = mode.substr(0, slash);
   for (const DigitalMode& known : kDigitalModes) {
@@ -247,7 +293,7 @@ bool IsDigitalMode(std::string_view mode) {
 }
 
 std::vector<std::string> DigitalModeNames() {
-  std::vector<std::string> names;
+  std::vector<std::string> names = {std::string(kAutoDigitalMode)};
   for (const DigitalMode& known : kDigitalModes) {
     names.emplace_back(known.mode);
     std::string_view rest = known.submodes;

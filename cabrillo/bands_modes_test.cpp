@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,65 @@ TEST(DigitalModeNames, EachAcceptedAndNamedOnce) {
   EXPECT_EQ(distinct.count("MFSK/FT4"), 1u);
   EXPECT_EQ(distinct.count("OLIVIA/OLIVIA 8/250"), 1u);
   EXPECT_EQ(distinct.count("FT4"), 0u);
+}
+
+TEST(DigitalModeNames, AutoComesFirst) {
+  EXPECT_EQ(DigitalModeNames().front(), "auto");
+  EXPECT_TRUE(IsDigitalMode("auto"));
+  EXPECT_TRUE(IsDigitalMode("AUTO"));
+  EXPECT_FALSE(IsDigitalMode("auto/FT8"));
+}
+
+TEST(IsDigitalToken, DgAndN1mmsDi) {
+  EXPECT_TRUE(IsDigitalToken("DG"));
+  EXPECT_TRUE(IsDigitalToken("dg"));
+  EXPECT_TRUE(IsDigitalToken("DI"));
+  EXPECT_FALSE(IsDigitalToken("RY"));
+  EXPECT_FALSE(IsDigitalToken("D"));
+}
+
+TEST(ReadFrequency, HertzAndBandEdges) {
+  char buffer[40];
+  EXPECT_EQ(ReadFrequency("14074", buffer).hz, 14'074'000u);
+  EXPECT_EQ(ReadFrequency("7047.5", buffer).hz, 7'047'500u);
+  EXPECT_EQ(ReadFrequency("144", buffer).hz, 0u);
+  EXPECT_FALSE(ReadFrequency("14074", buffer).bandEdge);
+  EXPECT_TRUE(ReadFrequency("14000", buffer).bandEdge);
+  EXPECT_TRUE(ReadFrequency("7000", buffer).bandEdge);
+  EXPECT_TRUE(ReadFrequency("29700", buffer).bandEdge);
+  EXPECT_FALSE(ReadFrequency("14000.5", buffer).bandEdge);
+}
+
+// The digital mode at a frequency: "FT8", "MFSK/FT4", or "" where it cannot be told.
+std::string ModeAt(const char* token, std::span<const DigitalSegment> contestSegments = {}) {
+  char buffer[40];
+  const AdifMode mode = DigitalModeAt(ReadFrequency(token, buffer), contestSegments);
+  return mode.submode.empty() ? std::string(mode.mode)
+                              : std::string(mode.mode) + "/" + std::string(mode.submode);
+}
+
+TEST(DigitalModeAt, WellKnownDialFrequencies) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1840", "FT8"},       {"3573", "FT8"},       {"7074", "FT8"},  {"7076.5", "FT8"},
+      {"7077", "FT8"},       {"7077.001", ""},      {"7073", ""},     {"14074", "FT8"},
+      {"14080", "MFSK/FT4"}, {"14083", "MFSK/FT4"}, {"14084", ""},    {"7047.5", "MFSK/FT4"},
+      {"7047", ""},          {"21140", "MFSK/FT4"}, {"28074", "FT8"}, {"50313", "FT8"},
+      {"50318", "MFSK/FT4"}, {"144174", "FT8"},     {"3574", "FT8"},  {"3575", ""},
+      {"3576", ""},  // FT8 and FT4 alike
+      {"3577", "MFSK/FT4"},  {"14090", ""},         {"14025", ""},    {"50", ""},
+      {"14000", ""},         {"LIGHT", ""},
+  };
+  for (const auto& [token, mode] : cases) EXPECT_EQ(ModeAt(token), mode) << token;
+}
+
+TEST(DigitalModeAt, AContestsOwnSubBandsFirst) {
+  const DigitalSegment ranges[] = {{14'080'000, 14'090'000, 14'102'999},
+                                   {1'840'000, 1'844'000, 1'850'999}};
+  EXPECT_EQ(ModeAt("14090", ranges), "FT8");
+  EXPECT_EQ(ModeAt("14085", ranges), "MFSK/FT4");
+  EXPECT_EQ(ModeAt("1840", ranges), "MFSK/FT4");  // FT8 by the dial frequencies
+  EXPECT_EQ(ModeAt("14074", ranges), "FT8");
+  EXPECT_EQ(ModeAt("14000", ranges), "");
 }
 
 TEST(SplitDigitalMode, UpperCaseModeAndSubmode) {

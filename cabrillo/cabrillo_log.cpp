@@ -1,12 +1,15 @@
-// The walk through a Cabrillo log: the header, where each worked call stands, the records.
+// The walk through a Cabrillo log: the header, where each worked call stands, the items of
+// the exchanges, the records.
 #include "cabrillo/cabrillo_log.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 
 #include "cabrillo/bands_modes.h"
 #include "cabrillo/contests.h"
+#include "cabrillo/exchange.h"
 #include "cabrillo/record_writer.h"
 #include "cabrillo/tokens.h"
 
@@ -69,6 +72,26 @@ void ReadHeaderLine(std::string_view line, Header& header) {
   }
 }
 
+// A line that follows a contact line and looks like its end, pushed onto a line of its own
+// by an editor or a mail program: no tag, a few tokens such as exchanges hold.
+bool LooksLikeTheRestOfAContact(std::string_view line) {
+  if (line.find(':') != std::string_view::npos) return false;  // a tag, or no exchange
+  Tokens tokens;
+  SplitTokens(line, tokens);
+  if (tokens.overflow || tokens.count == 0 || tokens.count > 10) return false;
+  for (std::size_t i = 0; i < tokens.count; ++i) {
+    bool alphanumeric = false;
+    for (char c : tokens.items[i]) {
+      const bool letterOrDigit =
+          (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      if (!letterOrDigit && c != '/' && c != '-' && c != '+' && c != '.') return false;
+      alphanumeric |= letterOrDigit;
+    }
+    if (!alphanumeric) return false;
+  }
+  return true;
+}
+
 bool IsSingleDigit(std::string_view token) {
   return token.size() == 1 && token[0] >= '0' && token[0] <= '9';
 }
@@ -76,12 +99,20 @@ bool IsSingleDigit(std::string_view token) {
 // Whether `counts` (bit k: k tokens) allows an exchange of `k` tokens.
 bool Allows(std::uint32_t counts, std::size_t k) { return k < 32 && (counts >> k & 1u) != 0; }
 
+// The token counts of the exchanges: each side's allowed counts, as bits; 0 for any.
+struct ExchangeCounts {
+  std::uint32_t sent = 0;
+  std::uint32_t received = 0;
+
+  bool Known() const { return sent != 0 && received != 0; }
+};
+
 // Positions `i` among `n` tokens where the worked call can stand when each exchange has
-// a count allowed by `counts`.
-PositionMask CountFits(std::size_t n, std::uint32_t counts) {
+// a count that `counts` allows.
+PositionMask CountFits(std::size_t n, const ExchangeCounts& counts) {
   PositionMask fits = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (Allows(counts, i) && Allows(counts, n - 1 - i)) {
+    if (Allows(counts.sent, i) && Allows(counts.received, n - 1 - i)) {
       fits |= PositionMask{1} << i;
     }
   }
@@ -98,14 +129,14 @@ struct Placement {
 
 class CallLocator {
  public:
-  explicit CallLocator(const Layout& layout) : layout_(layout) {}
+  explicit CallLocator(const ExchangeCounts& counts) : counts_(counts) {}
 
   Placement Locate(std::span<const std::string_view> region, std::string_view sentCall) const {
     const std::size_t n = region.size();
     PositionMask fits = 0;
-    if (layout_.exchangeCounts != 0) {
-      fits = CountFits(n, layout_.exchangeCounts);
-      if (n > 0 && IsSingleDigit(region[n - 1])) fits |= CountFits(n - 1, layout_.exchangeCounts);
+    if (counts_.Known()) {
+      fits = CountFits(n, counts_);
+      if (n > 0 && IsSingleDigit(region[n - 1])) fits |= CountFits(n - 1, counts_);
       if (std::popcount(fits) == 1) {
         const auto i = static_cast<std::size_t>(std::countr_zero(fits));
         if (IsPlausibleCall(region[i])) return {i, 0};
@@ -131,24 +162,62 @@ class CallLocator {
   }
 
  private:
-  const Layout& layout_;
+  ExchangeCounts counts_;
 };
 
-// The log's own habits, learnt from all its contact lines.
-class LogHabits {
+// The tokens of one side's exchange, with a report typed onto the next item by hand
+// ("599-119") taken apart when `splitReport`: the tokens themselves, or a copy taken apart.
+class SideTokens {
  public:
+  void Take(std::span<const std::string_view> tokens, bool splitReport) {
+    tokens_ = tokens;
+    if (!splitReport || tokens.empty()) return;
+    const std::string_view first = tokens[0];
+    // A report has two or three characters: the dash stands third or fourth.
+    std::size_t dash = 2;
+    while (dash < first.size() && dash < 4 && first[dash] != '-') ++dash;
+    if (dash < 4 && dash + 1 < first.size() && first[dash] == '-' &&
+        IsReport(first.substr(0, dash))) {
+      split_[0] = first.substr(0, dash);
+      split_[1] = first.substr(dash + 1);
+      std::copy(tokens.begin() + 1, tokens.end(), split_.begin() + 2);
+      tokens_ = {split_.data(), tokens.size() + 1};
+    }
+  }
+
+  std::span<const std::string_view> Span() const { return tokens_; }
+  std::size_t size() const { return tokens_.size(); }
+  std::string_view operator[](std::size_t i) const { return tokens_[i]; }
+
+ private:
+  std::span<const std::string_view> tokens_;
+  std::array<std::string_view, Tokens::kCapacity + 1> split_;
+};
+
+// A report as contests give it: readability 5 ("599", "59", "5NN", "579"), or in dB on
+// digital lines.
+bool IsContestReport(std::string_view token, bool digital) {
+  return (IsReport(token) && token[0] == '5') || (digital && IsDecibelReport(token));
+}
+
+// The log's own habits, learnt from all its contact lines: where the worked call stands,
+// transmitter numbers, and for a log of no known contest what stands at each place of its
+// exchanges.
+class LogStudy {
+ public:
+  // The places of an exchange whose shape is learnt.
+  static constexpr std::size_t kShapePlaces = ExchangeSpec::kMaxSlots;
+
   // Counts a line whose tokens after the sent call are `region`, with the placement the
-  // line alone gave.
-  void Learn(std::span<const std::string_view> region, const Placement& placement) {
+  // line alone gave; with `shapes`, also the shapes of its exchanges.
+  void Learn(std::span<const std::string_view> region, const Placement& placement, bool digital,
+             bool shapes) {
     ++lines_;
     if (region.empty()) return;
     if (placement.index != Placement::kNone) ++positions_[region.size()][placement.index];
     if (IsSingleDigit(region.back())) ++endsInDigit_;
-    const std::string_view first = region.front();
-    const std::string_view report = first.substr(0, first.find('-'));
-    if (IsReport(report) &&
-        (report.back() == '9' || report.back() == 'N' || report.back() == 'n')) {
-      ++startsWithReport_;
+    if (shapes && placement.index != Placement::kNone) {
+      LearnShapes(region.subspan(0, placement.index), region.subspan(placement.index + 1), digital);
     }
   }
 
@@ -169,115 +238,210 @@ class LogHabits {
   // Multi-transmitter logs end every line with a transmitter number.
   bool HasTransmitterIds() const { return lines_ > 0 && endsInDigit_ * 10 >= lines_ * 9; }
 
-  // Most sent exchanges start with a report ("599", "59", "5NN").
-  bool StartsWithReports() const { return lines_ > 0 && startsWithReport_ * 2 >= lines_; }
+  // The exchanges the shapes show, each token standing for its own place: reports where
+  // both sides hold one in most lines; a serial on both sides at the first place whose
+  // sent number goes up in most steps along the log (three lines at least); a locator
+  // where nearly every line holds one.
+  Exchanges ExchangesByShape() const {
+    Exchanges exchanges;
+    std::size_t serial = kShapePlaces;
+    for (std::size_t p = 0; p < kShapePlaces && shapeLines_ >= 3; ++p) {
+      const Place& place = places_[p];
+      if (!IsReportPlace(p) && place.steps >= 2 && place.rises * 2 > place.steps) {
+        serial = p;
+        break;
+      }
+    }
+    for (ExchangeSpec* spec : {&exchanges.sent, &exchanges.received}) {
+      spec->positional = true;
+      spec->count = kShapePlaces;
+      for (std::size_t p = 0; p < kShapePlaces; ++p) {
+        const std::uint32_t grids =
+            spec == &exchanges.sent ? places_[p].sentGrids : places_[p].receivedGrids;
+        Item item = Item::kText;
+        if (IsReportPlace(p)) {
+          item = Item::kReport;
+        } else if (p == serial) {
+          item = Item::kSerial;
+        } else if (shapeLines_ > 0 && grids * 10 >= shapeLines_ * 9) {
+          item = Item::kGrid;
+        }
+        spec->slots[p].items[0] = item;
+        spec->slots[p].count = 1;
+      }
+    }
+    return exchanges;
+  }
 
  private:
+  struct Place {
+    std::uint32_t reports = 0;      // lines with a report here on both sides
+    std::uint32_t bothPresent = 0;  // lines with a token here on both sides
+    std::uint32_t steps = 0;        // lines with a sent number here after one that had one
+    std::uint32_t rises = 0;        // of them, those whose number is greater
+    std::uint64_t lastNumber = 0;
+    bool hadNumber = false;
+    std::uint32_t sentGrids = 0;
+    std::uint32_t receivedGrids = 0;
+  };
+
+  bool IsReportPlace(std::size_t p) const {
+    return places_[p].bothPresent > 0 && places_[p].reports * 2 > places_[p].bothPresent;
+  }
+
+  void LearnShapes(std::span<const std::string_view> sentTokens,
+                   std::span<const std::string_view> receivedTokens, bool digital) {
+    ++shapeLines_;
+    sent_.Take(sentTokens, true);
+    received_.Take(receivedTokens, true);
+    for (std::size_t p = 0; p < kShapePlaces; ++p) {
+      Place& place = places_[p];
+      const bool hasSent = p < sent_.size();
+      const bool hasReceived = p < received_.size();
+      if (hasSent && hasReceived) {
+        ++place.bothPresent;
+        if (IsContestReport(sent_[p], digital) && IsContestReport(received_[p], digital)) {
+          ++place.reports;
+        }
+      }
+      if (hasSent) {
+        const std::string_view token = sent_[p];
+        if (IsNumber(token)) {
+          std::uint64_t number = 0;
+          for (char c : token) number = number * 10 + static_cast<std::uint64_t>(c - '0');
+          if (place.hadNumber) {
+            ++place.steps;
+            if (number > place.lastNumber) ++place.rises;
+          }
+          place.lastNumber = number;
+          place.hadNumber = true;
+        }
+        if (token.size() >= 4 && IsGridSquare(token)) ++place.sentGrids;
+      }
+      if (hasReceived) {
+        const std::string_view token = received_[p];
+        if (token.size() >= 4 && IsGridSquare(token)) ++place.receivedGrids;
+      }
+    }
+  }
+
   std::array<std::array<std::uint32_t, kMaxRegion>, kMaxRegion + 1> positions_{};
   std::uint64_t lines_ = 0;
   std::uint64_t endsInDigit_ = 0;
-  std::uint64_t startsWithReport_ = 0;
+  std::array<Place, kShapePlaces> places_{};
+  std::uint64_t shapeLines_ = 0;
+  SideTokens sent_;
+  SideTokens received_;
 };
 
-// One side's exchange, taken apart.
-struct Exchange {
-  std::string_view report;
-  std::string_view serial;
-  std::string_view code;  // a district, oblast or locator, as the contest reads them
-  std::array<std::string_view, Tokens::kCapacity + 1> rest;
-  std::size_t restCount = 0;
+// How the lines of a log are read, as its contest, the options or its shape say.
+struct Reading {
+  Exchanges exchanges;
+  ExchangeCounts counts;
+  std::span<const DigitalSegment> digitalModes;  // the contest's own FT8 and FT4 sub-bands
+  bool byShape = false;  // the exchanges are learnt from the whole log's shape
+  std::string contestId;
+  // Each side: whether its items include states or sections, which count only for the
+  // stations of North America, and whether two of its places can fill one field.
+  bool sentStates = false;
+  bool receivedStates = false;
+  bool sentRepeats = false;
+  bool receivedRepeats = false;
 
-  std::span<const std::string_view> Rest() const { return {rest.data(), restCount}; }
-};
-
-// Takes `tokens` apart into `exchange`, replacing what it held.
-void ReadExchange(std::span<const std::string_view> tokens, const Layout& layout, bool readReport,
-                  Exchange& exchange) {
-  exchange.report = {};
-  exchange.serial = {};
-  exchange.code = {};
-  exchange.restCount = 0;
-  std::size_t i = 0;
-  if (readReport && !tokens.empty()) {
-    const std::string_view first = tokens[0];
-    const std::size_t dash = first.find('-');
-    if (IsReport(first)) {
-      exchange.report = first;
-      i = 1;
-    } else if (dash != std::string_view::npos && dash + 1 < first.size() &&
-               IsReport(first.substr(0, dash))) {
-      // Typed by hand: "599-119".
-      exchange.report = first.substr(0, dash);
-      exchange.rest[exchange.restCount++] = first.substr(dash + 1);
-      i = 1;
+  // Sets the flags above from the exchanges.
+  void Prepare() {
+    for (const bool sent : {true, false}) {
+      const ExchangeSpec& spec = sent ? exchanges.sent : exchanges.received;
+      (sent ? sentStates : receivedStates) = spec.Has(Item::kState) || spec.Has(Item::kSection);
+      (sent ? sentRepeats : receivedRepeats) = CanRepeat(spec, sent);
     }
   }
-  for (; i < tokens.size(); ++i) exchange.rest[exchange.restCount++] = tokens[i];
-  if (exchange.restCount == 0) return;
 
-  const std::string_view next = exchange.rest[0];
-  if (layout.serial && IsNumber(next)) {
-    exchange.serial = next;
-    for (std::size_t k = 1; k < exchange.restCount; ++k) exchange.rest[k - 1] = exchange.rest[k];
-    --exchange.restCount;
-    return;
+ private:
+  // The names of the fields that `item` can fill on one side.
+  static std::array<std::string_view, 3> FieldNames(Item item, bool sent) {
+    if (item == Item::kDistrict) {
+      return sent ? std::array<std::string_view, 3>{"MY_CNTY", "MY_STATE", {}}
+                  : std::array<std::string_view, 3>{"CNTY", "STATE", "RDA"};
+    }
+    const ItemFields fields = FieldsOf(item);
+    return {sent ? fields.sent : fields.received, {}, {}};
   }
-  switch (layout.codes) {
-    case Codes::kRdaDistricts:
-      if (IsDistrictCode(next)) exchange.code = next;
-      break;
-    case Codes::kOblasts:
-      if (IsTwoLetters(next)) exchange.code = next;
-      break;
-    case Codes::kGridSquares:
-      if (IsGridSquare(next)) exchange.code = next;
-      break;
-    case Codes::kNone:
-      break;
-  }
-}
 
-// ADIF's code of a district's region: RDA's "ZK" (Zabaykalsky) is ADIF's "CT".
-std::string_view RegionOf(std::string_view district, char* out) {
-  out[0] = static_cast<char>(district[0] & ~0x20);
-  out[1] = static_cast<char>(district[1] & ~0x20);
-  if (out[0] == 'Z' && out[1] == 'K') out[0] = 'C', out[1] = 'T';
-  return {out, 2};
-}
+  static bool CanRepeat(const ExchangeSpec& spec, bool sent) {
+    for (std::size_t a = 0; a < spec.count; ++a) {
+      for (std::size_t b = a + 1; b < spec.count; ++b) {
+        for (std::size_t i = 0; i < spec.slots[a].count; ++i) {
+          for (std::size_t k = 0; k < spec.slots[b].count; ++k) {
+            for (std::string_view x : FieldNames(spec.slots[a].items[i], sent)) {
+              for (std::string_view y : FieldNames(spec.slots[b].items[k], sent)) {
+                if (!x.empty() && x == y) return true;
+              }
+            }
+          }
+        }
+      }
+    }
+    return false;
+  }
+};
 
 class LogReader {
  public:
   LogReader(const LineSource& lines, const ReadOptions& options, const Header& header,
-            const Layout& layout)
-      : lines_(lines), header_(header), layout_(layout), locator_(layout) {
-    digitalMode_ = SplitDigitalMode(options.digitalMode, digitalModeBuffer_);
-    contestId_ = IsPrintableAscii(header.contest) ? header.contest : std::string_view();
-    if (contestId_.empty() && IsPrintableAscii(options.contest)) contestId_ = options.contest;
-    readReports_ = layout.report == Report::kLeading ||
-                   (layout.report == Report::kLogDecides && Habits().StartsWithReports());
+            Reading& reading)
+      : lines_(lines), header_(header), reading_(reading), locator_(reading.counts) {
+    digitalAuto_ = EqualIgnoringCase(options.digitalMode, kAutoDigitalMode);
+    if (!digitalAuto_) digitalMode_ = SplitDigitalMode(options.digitalMode, digitalModeBuffer_);
+    if (reading_.byShape) {
+      reading_.exchanges = Study(true).ExchangesByShape();
+      reading_.Prepare();
+    }
+    splitSentReport_ = StartsWithReport(reading_.exchanges.sent);
+    splitReceivedReport_ = StartsWithReport(reading_.exchanges.received);
   }
 
   // Writes the record of the contact line `body` (the text after "QSO:") into `writer`;
-  // returns an empty message, or what is wrong with the line.
-  std::string ReadContact(std::string_view body, bool isXQso, RecordWriter& writer) {
+  // returns true, or false with what is wrong in `bad` (its line number aside).
+  bool ReadContact(std::string_view body, bool isXQso, RecordWriter& writer, BadLine& bad) {
     SplitTokens(body, tokens_);
-    if (tokens_.overflow) return "too many fields";
-    if (tokens_.count < kFixedTokens + 1) return "too few fields";
+    if (tokens_.overflow) return Bad(bad, BadLineKind::kTooManyFields, "too many fields");
+    if (tokens_.count < kFixedTokens + 1) {
+      return Bad(bad, BadLineKind::kTooFewFields, "too few fields");
+    }
     const std::string_view* t = tokens_.items;
 
     const Frequency frequency = ReadFrequency(t[0], mhz_);
     if (frequency.band.empty()) {
-      if (EqualIgnoringCase(t[0], "LIGHT")) return "no ADIF band for LIGHT";
-      return "no frequency or band in " + std::string(t[0]);
+      if (EqualIgnoringCase(t[0], "LIGHT")) {
+        return Bad(bad, BadLineKind::kNoBandForLight, "no ADIF band for LIGHT");
+      }
+      return Bad(bad, BadLineKind::kNoBand, "no frequency or band in " + std::string(t[0]));
     }
     AdifMode mode{AdifModeOf(t[1]), {}};
+    const bool digital = mode.mode.empty() && IsDigitalToken(t[1]);
     if (mode.mode.empty()) {
-      if (!EqualIgnoringCase(t[1], "DG")) return "unknown mode " + std::string(t[1]);
-      if (digitalMode_.mode.empty()) return "mode DG needs --digital-mode";
-      mode = digitalMode_;
+      if (!digital) return Bad(bad, BadLineKind::kUnknownMode, "unknown mode " + std::string(t[1]));
+      const std::string_view written = EqualIgnoringCase(t[1], "DI") ? "DI" : "DG";
+      if (digitalAuto_) {
+        mode = DigitalModeAt(frequency, reading_.digitalModes);
+        if (mode.mode.empty()) {
+          return Bad(bad, BadLineKind::kDigitalModeUntold,
+                     "mode " + std::string(written) + " on " + std::string(t[0]) +
+                         ": the frequency does not tell FT8 or FT4; name the mode, e.g."
+                         " --digital-mode FT8");
+        }
+      } else if (digitalMode_.mode.empty()) {
+        return Bad(bad, BadLineKind::kDigitalModeNeeded,
+                   "mode " + std::string(written) + " needs --digital-mode");
+      } else {
+        mode = digitalMode_;
+      }
     }
-    if (!ReadDate(t[2], date_)) return "bad date " + std::string(t[2]);
-    if (!ReadTime(t[3], time_)) return "bad time " + std::string(t[3]);
+    if (!ReadDate(t[2], date_))
+      return Bad(bad, BadLineKind::kBadDate, "bad date " + std::string(t[2]));
+    if (!ReadTime(t[3], time_))
+      return Bad(bad, BadLineKind::kBadTime, "bad time " + std::string(t[3]));
 
     const std::string_view sentCall = t[4];
     const std::span<const std::string_view> region(t + kFixedTokens, tokens_.count - kFixedTokens);
@@ -285,46 +449,100 @@ class LogReader {
     if (at == Placement::kNone) {
       std::string message = "cannot tell the worked call among";
       for (std::string_view token : region) (message += ' ') += token;
-      return message;
+      return Bad(bad, BadLineKind::kNoWorkedCall, message);
     }
+    const std::string_view call = region[at];
     std::size_t end = region.size();
+    std::string_view transmitter;
     if (end > at + 1 && IsSingleDigit(region[end - 1]) && EndsInTransmitterId(end - at - 1)) {
-      --end;
+      transmitter = region[--end];
     }
-    Exchange& sent = sent_;
-    Exchange& received = received_;
-    ReadExchange(region.subspan(0, at), layout_, readReports_, sent);
-    ReadExchange(region.subspan(at + 1, end - at - 1), layout_, readReports_, received);
+    const std::span<const std::string_view> sentRegion = region.subspan(0, at);
+    const std::span<const std::string_view> receivedRegion = region.subspan(at + 1, end - at - 1);
+    sentTokens_.Take(sentRegion, splitSentReport_);
+    receivedTokens_.Take(receivedRegion, splitReceivedReport_);
+    // The log's shape decided where its reports stand; by a contest's rules, a line's
+    // exchanges start with reports only where both sides do.
+    const bool reports = reading_.byShape || HoldsReports(digital);
+    if (!reports) {
+      sentTokens_.Take(sentRegion, false);
+      receivedTokens_.Take(receivedRegion, false);
+    }
+    MatchExchange(sentTokens_.Span(), reading_.exchanges.sent,
+                  {digital, reading_.sentStates && IsNorthAmericanCall(sentCall), reports}, sent_);
+    MatchExchange(receivedTokens_.Span(), reading_.exchanges.received,
+                  {digital, reading_.receivedStates && IsNorthAmericanCall(call), reports},
+                  received_);
+    Summarize(sentTokens_, sent_, sentFields_);
+    Summarize(receivedTokens_, received_, receivedFields_);
 
-    writer.Start(2 * body.size() + contestId_.size() + header_.operatorCall.size() +
-                 header_.gridSquare.size() + 2048);
-    writer.UpperField("CALL", region[at]);
+    writer.Start(4 * body.size() + Tokens::kCapacity * 160 + reading_.contestId.size() +
+                 header_.operatorCall.size() + header_.gridSquare.size() + 2048);
+    claimed_ = 0;
+    writer.UpperField("CALL", call);
     writer.Field("QSO_DATE", std::string_view(date_, 8));
     writer.Field("TIME_ON", std::string_view(time_, 4));
     writer.Field("BAND", frequency.band);
     writer.Field("FREQ", frequency.mhz);
     writer.Field("MODE", mode.mode);
     writer.Field("SUBMODE", mode.submode);
-    writer.Field("RST_SENT", sent.report);
-    writer.Field("RST_RCVD", received.report);
-    writer.Field("STX", sent.serial);
-    writer.Field("SRX", received.serial);
-    writer.JoinedField("STX_STRING", sent.Rest());
-    writer.JoinedField("SRX_STRING", received.Rest());
-    WriteCodes(sent, received, writer);
+    writer.Field("RST_SENT", sentFields_.report);
+    writer.Field("RST_RCVD", receivedFields_.report);
+    writer.Field("STX", sentFields_.serial);
+    writer.Field("SRX", receivedFields_.serial);
+    writer.JoinedField("STX_STRING", sentFields_.Text());
+    writer.JoinedField("SRX_STRING", receivedFields_.Text());
+    WriteItems(receivedTokens_, received_, false, reading_.receivedRepeats, writer);
+    if (!WriteItems(sentTokens_, sent_, true, reading_.sentRepeats, writer)) {
+      writer.UpperField("MY_GRIDSQUARE", header_.gridSquare);
+    }
     if (IsPrintableAscii(sentCall)) writer.UpperField("STATION_CALLSIGN", sentCall);
     writer.UpperField("OPERATOR", header_.operatorCall);
-    writer.Field("CONTEST_ID", contestId_);
+    writer.Field("CONTEST_ID", reading_.contestId);
     if (isXQso) writer.Field("APP_TARVIMEK_XQSO", "Y");
-    return {};
+    writer.Field("APP_TARVIMEK_TRANSMITTER_ID", transmitter);
+    return true;
   }
 
  private:
+  static bool Bad(BadLine& bad, BadLineKind kind, std::string message) {
+    bad.kind = kind;
+    bad.message = std::move(message);
+    return false;
+  }
+
+  // Both sides' exchanges of the line start with a report ("579" and "599", not "19" and
+  // "15": one of them at least as contests give them); a side without tokens aside.
+  bool HoldsReports(bool digital) const {
+    bool contestReport = false;
+    for (const SideTokens* side : {&sentTokens_, &receivedTokens_}) {
+      if (side->size() == 0) continue;
+      const std::string_view first = (*side)[0];
+      if (IsReport(first)) {
+        contestReport |= first[0] == '5';
+      } else if (digital && IsDecibelReport(first)) {
+        contestReport = true;
+      } else {
+        return false;
+      }
+    }
+    return contestReport;
+  }
+
+  static bool StartsWithReport(const ExchangeSpec& spec) {
+    if (spec.count == 0) return false;
+    const Slot& first = spec.slots[0];
+    for (std::size_t i = 0; i < first.count; ++i) {
+      if (first.items[i] == Item::kReport) return true;
+    }
+    return false;
+  }
+
   std::size_t Place(std::span<const std::string_view> region, std::string_view sentCall) {
     const Placement placement = locator_.Locate(region, sentCall);
     if (placement.index != Placement::kNone) return placement.index;
     // The line alone does not tell: the log's other lines of its length do.
-    const std::size_t usual = Habits().UsualPosition(region.size(), placement.options);
+    const std::size_t usual = Study(false).UsualPosition(region.size(), placement.options);
     if (usual != Placement::kNone && IsPlausibleCall(region[usual])) return usual;
     for (std::size_t i = 0; i < region.size(); ++i) {
       if ((placement.options >> i & 1u) != 0 &&
@@ -337,48 +555,96 @@ class LogReader {
 
   // Whether the last of `received` tokens after the worked call is a transmitter number.
   bool EndsInTransmitterId(std::size_t received) {
-    if (layout_.exchangeCounts == 0) return Habits().HasTransmitterIds();
-    return !Allows(layout_.exchangeCounts, received) &&
-           Allows(layout_.exchangeCounts, received - 1);
+    if (!reading_.counts.Known()) return Study(false).HasTransmitterIds();
+    return !Allows(reading_.counts.received, received) &&
+           Allows(reading_.counts.received, received - 1);
   }
 
-  void WriteCodes(const Exchange& sent, const Exchange& received, RecordWriter& writer) {
-    char region[2];
-    switch (layout_.codes) {
-      case Codes::kRdaDistricts:
-        if (!received.code.empty()) {
-          const std::string_view code = received.code;
-          const char cnty[5] = {code[0], code[1], '-', code[code.size() - 2], code.back()};
-          const char rda[4] = {code[0], code[1], code[code.size() - 2], code.back()};
-          writer.UpperField("CNTY", std::string_view(cnty, 5));
-          writer.Field("STATE", RegionOf(code, region));
-          writer.UpperField("RDA", std::string_view(rda, 4));
+  // What one side's exchange gives the record beside its items' fields.
+  struct SideFields {
+    std::string_view report;  // the first report
+    std::string_view serial;  // the first serial
+    // The exchange's tokens less those two, which have fields of their own.
+    std::array<std::string_view, Tokens::kCapacity + 1> text;
+    std::size_t textCount = 0;
+
+    std::span<const std::string_view> Text() const { return {text.data(), textCount}; }
+  };
+
+  static void Summarize(const SideTokens& side, const ExchangeMatch& match, SideFields& fields) {
+    fields.report = {};
+    fields.serial = {};
+    fields.textCount = 0;
+    for (std::size_t i = 0; i < side.size(); ++i) {
+      if (i < match.count && match.slotOf[i] >= 0) {
+        if (match.items[i] == Item::kReport && fields.report.empty()) {
+          fields.report = match.values[i];
+          continue;
         }
-        if (!sent.code.empty()) {
-          const std::string_view code = sent.code;
-          const char cnty[5] = {code[0], code[1], '-', code[code.size() - 2], code.back()};
-          writer.UpperField("MY_CNTY", std::string_view(cnty, 5));
-          writer.Field("MY_STATE", RegionOf(code, region));
+        if (match.items[i] == Item::kSerial && fields.serial.empty()) {
+          fields.serial = match.values[i];
+          continue;
         }
-        break;
-      case Codes::kOblasts:
-        if (!received.code.empty()) writer.Field("STATE", RegionOf(received.code, region));
-        if (!sent.code.empty()) writer.Field("MY_STATE", RegionOf(sent.code, region));
-        break;
-      case Codes::kGridSquares:
-        writer.UpperField("GRIDSQUARE", received.code);
-        writer.UpperField("MY_GRIDSQUARE", sent.code.empty() ? header_.gridSquare : sent.code);
-        return;
-      case Codes::kNone:
-        break;
+      }
+      fields.text[fields.textCount++] = side[i];
     }
-    writer.UpperField("MY_GRIDSQUARE", header_.gridSquare);
   }
 
-  // The habits of the log, learnt at the first need: most logs of a known contest never
-  // need them, and are then read in one pass.
-  const LogHabits& Habits() {
-    if (!habitsLearnt_) {
+  // Claims `name` for this record: false when a field of that name is written already.
+  // Only exchanges where two places can fill one field (`repeats`) need to ask.
+  bool Claim(std::string_view name, bool repeats) {
+    if (!repeats) return true;
+    for (std::size_t i = 0; i < claimed_; ++i) {
+      if (claimedNames_[i] == name) return false;
+    }
+    if (claimed_ < claimedNames_.size()) claimedNames_[claimed_++] = name;
+    return true;
+  }
+
+  // Writes the fields of the items of one side; true when a locator was among them.
+  bool WriteItems(const SideTokens& side, const ExchangeMatch& match, bool sent, bool repeats,
+                  RecordWriter& writer) {
+    bool grid = false;
+    for (std::size_t i = 0; i < match.count; ++i) {
+      if (match.slotOf[i] < 0) continue;
+      const Item item = match.items[i];
+      const std::string_view value = match.values[i];
+      if (value.empty() || item == Item::kReport || item == Item::kSerial) continue;
+      if (item == Item::kDistrict) {
+        WriteDistrict(side[i], sent, repeats, writer);
+        continue;
+      }
+      const ItemFields fields = FieldsOf(item);
+      const std::string_view name = sent ? fields.sent : fields.received;
+      if (!name.empty() && Claim(name, repeats)) {
+        writer.Field(name, value);
+        grid |= item == Item::kGrid;
+      }
+    }
+    return grid;
+  }
+
+  // An RDA district: "MA-01" as CNTY and its region as STATE, "MA01" as RDA, which ADIF
+  // lacks and the document's header declares; the sent district as MY_CNTY and MY_STATE.
+  void WriteDistrict(std::string_view code, bool sent, bool repeats, RecordWriter& writer) {
+    const char cnty[5] = {code[0], code[1], '-', code[code.size() - 2], code.back()};
+    const char rda[4] = {code[0], code[1], code[code.size() - 2], code.back()};
+    char region[2] = {static_cast<char>(code[0] & ~0x20), static_cast<char>(code[1] & ~0x20)};
+    if (region[0] == 'Z' && region[1] == 'K') region[0] = 'C', region[1] = 'T';
+    if (Claim(sent ? "MY_CNTY" : "CNTY", repeats)) {
+      writer.UpperField(sent ? "MY_CNTY" : "CNTY", std::string_view(cnty, 5));
+    }
+    if (Claim(sent ? "MY_STATE" : "STATE", repeats)) {
+      writer.Field(sent ? "MY_STATE" : "STATE", std::string_view(region, 2));
+    }
+    if (!sent && Claim("RDA", repeats)) writer.UpperField("RDA", std::string_view(rda, 4));
+  }
+
+  // The log's habits, learnt at the first need: most logs of a known contest never need
+  // them, and are then read in one walk. `shapes`: the exchanges' shapes too, which only
+  // a log of no known contest needs, at the start.
+  const LogStudy& Study(bool shapes) {
+    if (!studied_) {
       Tokens tokens;
       const std::unique_ptr<LineWalk> walk = lines_.Walk();
       std::string_view line;
@@ -390,32 +656,126 @@ class LogReader {
         if (tokens.overflow || tokens.count <= kFixedTokens) continue;
         const std::span<const std::string_view> region(tokens.items + kFixedTokens,
                                                        tokens.count - kFixedTokens);
-        habits_.Learn(region, locator_.Locate(region, tokens.items[4]));
+        study_.Learn(region, locator_.Locate(region, tokens.items[4]),
+                     IsDigitalToken(tokens.items[1]), shapes);
       }
-      habitsLearnt_ = true;
+      studied_ = true;
     }
-    return habits_;
+    return study_;
   }
 
   const LineSource& lines_;
   const Header& header_;
-  const Layout& layout_;
+  Reading& reading_;
   CallLocator locator_;
-  LogHabits habits_;
-  bool habitsLearnt_ = false;
+  LogStudy study_;
+  bool studied_ = false;
+  bool digitalAuto_ = false;
   AdifMode digitalMode_;
-  std::string_view contestId_;
-  bool readReports_ = false;
+  bool splitSentReport_ = false;
+  bool splitReceivedReport_ = false;
   Tokens tokens_;
-  Exchange sent_;
-  Exchange received_;
+  SideTokens sentTokens_;
+  SideTokens receivedTokens_;
+  ExchangeMatch sent_;
+  ExchangeMatch received_;
+  SideFields sentFields_;
+  SideFields receivedFields_;
+  std::array<std::string_view, 32> claimedNames_;
+  std::size_t claimed_ = 0;
   char digitalModeBuffer_[64];
   char mhz_[40];
   char date_[8];
   char time_[4];
 };
 
+// The token counts an exchange of `spec` has: one for each of its places.
+std::uint32_t CountsOf(const ExchangeSpec& spec) { return 1u << spec.count; }
+
+// How `log` is read: by the exchanges `options` name, by its contest's, or by its shape;
+// and the contest's identifier for CONTEST_ID.
+Reading ChooseReading(const ReadOptions& options, const Header& header, std::string& contestName) {
+  Reading reading;
+  const ContestName fromLog = FindContest(header.contest);
+  const ContestName fromOption =
+      options.contest.empty() ? ContestName{} : FindContest(options.contest);
+  const ContestName& chosen = fromOption.contest != nullptr ? fromOption : fromLog;
+  contestName = chosen.contest != nullptr ? std::string(chosen.contest->name) : header.contest;
+
+  reading.contestId = chosen.adifId;
+  if (reading.contestId.empty() && chosen.contest != nullptr && fromLog.contest == chosen.contest) {
+    reading.contestId = fromLog.adifId;  // --contest CQ-WW for a log of CQ-WW-SSB
+  }
+  if (reading.contestId.empty() && IsPrintableAscii(header.contest)) {
+    reading.contestId = header.contest;
+  }
+  if (reading.contestId.empty() && IsPrintableAscii(options.contest)) {
+    reading.contestId = options.contest;
+  }
+
+  if (!options.exchange.empty()) {
+    ReadExchanges(options.exchange, reading.exchanges);
+    reading.counts = {CountsOf(reading.exchanges.sent), CountsOf(reading.exchanges.received)};
+  } else if (chosen.contest != nullptr) {
+    // One list reads as both sides alike: each side is read on its own.
+    Exchanges sent;
+    Exchanges received;
+    ReadExchanges(chosen.contest->sent, sent);
+    ReadExchanges(chosen.contest->received, received);
+    reading.exchanges = {sent.sent, received.received};
+    reading.counts = {chosen.contest->counts, chosen.contest->counts};
+  } else {
+    reading.byShape = true;
+  }
+  if (chosen.contest != nullptr) reading.digitalModes = chosen.contest->digitalModes;
+  reading.Prepare();
+  return reading;
+}
+
 }  // namespace
+
+std::string_view BadLineKindText(BadLineKind kind) {
+  switch (kind) {
+    case BadLineKind::kTooManyFields:
+      return "too many fields";
+    case BadLineKind::kTooFewFields:
+      return "too few fields";
+    case BadLineKind::kNoBand:
+      return "no frequency or band";
+    case BadLineKind::kNoBandForLight:
+      return "no ADIF band for LIGHT";
+    case BadLineKind::kUnknownMode:
+      return "unknown mode";
+    case BadLineKind::kDigitalModeNeeded:
+      return "mode DG needs --digital-mode";
+    case BadLineKind::kDigitalModeUntold:
+      return "the frequency does not tell the digital mode; name it, e.g. --digital-mode FT8";
+    case BadLineKind::kBadDate:
+      return "bad date";
+    case BadLineKind::kBadTime:
+      return "bad time";
+    case BadLineKind::kNoWorkedCall:
+      return "cannot tell the worked call";
+    case BadLineKind::kWrapped:
+      return "the line seems wrapped onto the next";
+  }
+  return {};
+}
+
+BadLineKind LogSummary::MostCommonBadLineKind() const {
+  std::size_t most = 0;
+  for (std::size_t k = 1; k < kBadLineKindCount; ++k) {
+    if (badLinesByKind[k] > badLinesByKind[most]) most = k;
+  }
+  return static_cast<BadLineKind>(most);
+}
+
+std::string ExchangeProblem(std::string_view exchange) {
+  Exchanges exchanges;
+  return ReadExchanges(exchange, exchanges);
+}
+
+std::vector<std::string_view> ExchangeItemNames() { return ItemNames(); }
 
 LogSummary ConvertLog(const LineSource& log, const ReadOptions& options, LineSink& document,
                       const BadLineCallback& onBadLine) {
@@ -434,33 +794,67 @@ LogSummary ConvertLog(const LineSource& log, const ReadOptions& options, LineSin
     contact = ContactLineBody(line, body, isXQso);
     if (!contact) ReadHeaderLine(line, header);
   }
-  const Layout* found = FindLayout(options.contest.empty() ? header.contest : options.contest);
-  const Layout& layout = found != nullptr ? *found : GenericLayout();
-  summary.contest = found != nullptr ? std::string(found->name) : header.contest;
+  Reading reading = ChooseReading(options, header, summary.contest);
   summary.stationCall = header.stationCall;
 
   const std::string version = "<ADIF_VER:5>3.1.4 <PROGRAMID:8>tarvimek <PROGRAMVERSION:" +
                               std::to_string(std::string_view(TARVIMEK_VERSION).size()) +
                               ">" TARVIMEK_VERSION;
-  const std::string_view documentHeader[] = {"Tarvimek: the contacts of a Cabrillo log", version,
-                                             "<EOH>"};
+  std::vector<std::string_view> documentHeader = {"Tarvimek: the contacts of a Cabrillo log",
+                                                  version};
+  // RDA is no ADIF field: strict readers take it once the header declares it.
+  if (reading.exchanges.received.Has(Item::kDistrict)) {
+    documentHeader.push_back("<USERDEF1:3:S>RDA");
+  }
+  documentHeader.push_back("<EOH>");
   document.AppendLines(documentHeader);
 
-  LogReader reader(log, options, header, layout);
+  LogReader reader(log, options, header, reading);
   RecordWriter writer;
-  for (; contact; contact = nextLine()) {
-    if (!ContactLineBody(line, body, isXQso)) continue;
-    ++summary.contactLines;
-    std::string problem = reader.ReadContact(body, isXQso, writer);
-    if (problem.empty()) {
+  BadLine bad;
+  // A line is read before the next is seen, and its record held until then: that line
+  // may show the contact line wrapped.
+  bool pending = false;
+  std::int64_t pendingNumber = 0;
+  std::string pendingLine;  // its text, for the bad line it may become
+  const auto settle = [&](bool wrapped) {
+    if (!pending) return;
+    pending = false;
+    if (!wrapped) {
       const std::string_view record = writer.Finish();
       document.AppendLines({&record, 1});
       ++summary.records;
+      return;
+    }
+    bad.lineNumber = pendingNumber;
+    bad.kind = BadLineKind::kWrapped;
+    bad.message = "the line seems wrapped: line " + std::to_string(pendingNumber + 1) +
+                  " looks like the rest of it";
+    ++summary.badLines;
+    ++summary.badLinesByKind[static_cast<std::size_t>(bad.kind)];
+    bad.line.swap(pendingLine);
+    if (onBadLine) onBadLine(bad);
+  };
+  for (; contact; contact = nextLine()) {
+    if (!ContactLineBody(line, body, isXQso)) {
+      if (pending) settle(LooksLikeTheRestOfAContact(line));
+      continue;
+    }
+    settle(false);
+    ++summary.contactLines;
+    if (reader.ReadContact(body, isXQso, writer, bad)) {
+      pending = true;
+      pendingNumber = lineNumber;
+      if (onBadLine) pendingLine.assign(line);
     } else {
+      bad.lineNumber = lineNumber;
       ++summary.badLines;
-      if (onBadLine) onBadLine({lineNumber, std::move(problem), std::string(line)});
+      ++summary.badLinesByKind[static_cast<std::size_t>(bad.kind)];
+      bad.line.assign(line);
+      if (onBadLine) onBadLine(bad);
     }
   }
+  settle(false);
   return summary;
 }
 

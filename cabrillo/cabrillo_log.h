@@ -1,6 +1,7 @@
 // The contest-aware reading of a Cabrillo log: contact lines read by tokens, not columns.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,16 +16,42 @@ struct ReadOptions {
   // A contest name as the user gave it (--contest); it takes the place of the log's own
   // CONTEST: value in choosing the exchange layout. Empty: the log's value decides.
   std::string contest;
-  // What "DG" lines become: an ADIF mode ("FT8") or MODE/SUBMODE ("MFSK/FT4").
+  // What "DG" (and "DI") lines become: an ADIF mode ("FT8") or MODE/SUBMODE ("MFSK/FT4"),
+  // or "auto": each line's mode by its frequency, FT8 or FT4 where the frequency tells.
   // Empty: a DG line is a bad line whose message names --digital-mode.
   std::string digitalMode;
+  // The items of the exchanges, as ReadExchanges (exchange.h) takes them ("RST SERIAL /
+  // RST DISTRICT"); they take the place of the contest's. Empty: the contest's items, or
+  // for a contest of no table the items that the shape of the whole log shows.
+  std::string exchange;
 };
+
+// Why a contact line could not be read.
+enum class BadLineKind : std::uint8_t {
+  kTooManyFields,
+  kTooFewFields,
+  kNoBand,
+  kNoBandForLight,
+  kUnknownMode,
+  kDigitalModeNeeded,  // a DG line without --digital-mode
+  kDigitalModeUntold,  // a DG line whose frequency does not tell its mode (--digital-mode auto)
+  kBadDate,
+  kBadTime,
+  kNoWorkedCall,
+  kWrapped,  // the line seems wrapped onto the next
+};
+inline constexpr std::size_t kBadLineKindCount =
+    static_cast<std::size_t>(BadLineKind::kWrapped) + 1;
+
+// What lines of `kind` have in common, as a phrase ("mode DG needs --digital-mode").
+std::string_view BadLineKindText(BadLineKind kind);
 
 // A contact line that could not be read.
 struct BadLine {
   std::int64_t lineNumber = 0;  // 1-based index of the line in the log
   std::string message;          // what is wrong, e.g. "cannot tell the worked call among ..."
-  std::string line;             // the contact line itself, as it stands in the log
+  BadLineKind kind = BadLineKind::kTooFewFields;
+  std::string line;  // the contact line itself, as it stands in the log
 };
 
 // What a reading found, beside the document.
@@ -32,8 +59,13 @@ struct LogSummary {
   std::int64_t contactLines = 0;  // QSO: and X-QSO: lines in the log
   std::int64_t records = 0;       // contact lines that became records
   std::int64_t badLines = 0;      // always contactLines - records
-  std::string contest;            // the contest read: the table's name for it, or the log's own
-  std::string stationCall;        // the log's CALLSIGN:, as it stands
+  std::array<std::int64_t, kBadLineKindCount> badLinesByKind{};  // they add up to badLines
+  std::string contest;      // the contest read: the table's name for it, or the log's own
+  std::string stationCall;  // the log's CALLSIGN:, as it stands
+
+  // The kind of most bad lines (the first kind of those with most); meaningful only when
+  // there are bad lines.
+  BadLineKind MostCommonBadLineKind() const;
 };
 
 using BadLineCallback = std::function<void(const BadLine& badLine)>;
@@ -41,12 +73,15 @@ using BadLineCallback = std::function<void(const BadLine& badLine)>;
 // Reads the lines of `log` as Cabrillo (the header tags ahead of the first contact line, and
 // the QSO:/X-QSO: contact lines) and writes the ADIF document of the contacts that could be
 // read into `document` as it goes: header, <EOH>, then one record a line. Each contact line
-// that cannot be read goes to `onBadLine` (which may be empty), in line order. `log` is
-// walked once, or twice for a log whose lines leave the worked call's place open; only a
+// that cannot be read goes to `onBadLine` (which may be empty), in line order; so does a
+// contact line followed by a line that looks like the rest of it (wrapped). `log` is
+// walked once, or twice for a log of no known contest (whose exchanges are learnt from all
+// its lines first) and for a log whose lines leave the worked call's place open; only a
 // few lines are held at a time. Never throws for any content of the log. Throws
 // std::bad_alloc and what `log`, `document` and `onBadLine` throw.
-// `options` must hold a contest for which IsKnownContest is true (or none) and a digital
-// mode for which IsDigitalMode is true (or none).
+// `options` must hold a contest for which IsKnownContest is true (or none), a digital mode
+// for which IsDigitalMode is true (or none) and exchanges for which ExchangeProblem is
+// empty (or none).
 LogSummary ConvertLog(const LineSource& log, const ReadOptions& options, LineSink& document,
                       const BadLineCallback& onBadLine);
 
@@ -68,12 +103,21 @@ bool IsKnownContest(std::string_view name);
 // each accepted by IsKnownContest; for the command line's help and messages.
 std::vector<std::string_view> KnownContestNames();
 
-// True when `mode` is an ADIF digital mode, or MODE/SUBMODE with a submode ADIF lists
-// under that mode.
+// True when `mode` is an ADIF digital mode, MODE/SUBMODE with a submode ADIF lists under
+// that mode, or "auto" (in any letter case).
 bool IsDigitalMode(std::string_view mode);
 
-// Every value IsDigitalMode accepts in its upper-case spelling ("FT8", "MFSK/FT4", ...),
-// each mode followed by its submodes, in ADIF's order; for choosing one from a list.
+// Every value IsDigitalMode accepts: "auto" first, then the modes in their upper-case
+// spelling ("FT8", "MFSK/FT4", ...), each mode followed by its submodes, in ADIF's order;
+// for choosing one from a list.
 std::vector<std::string> DigitalModeNames();
+
+// What is wrong with `exchange` as ReadOptions::exchange ("FOO is no item"); empty when
+// it is good.
+std::string ExchangeProblem(std::string_view exchange);
+
+// The names of the items an exchange can hold ("RST", "SERIAL", "CQZ", ...), for the
+// command line's help and messages.
+std::vector<std::string_view> ExchangeItemNames();
 
 }  // namespace tarvimek::cabrillo

@@ -188,14 +188,23 @@ TEST(ConvertLog, TransmitterIdsOfALogWithoutContest) {
   EXPECT_EQ(Field(zones[1], "SRX_STRING"), "1");
 }
 
-TEST(ConvertLog, ContestOptionChoosesTheLayout) {
+TEST(ConvertLog, ContestOptionChoosesTheLayoutAndItsIdentifier) {
   ReadOptions options;
   options.contest = "rdac";
   const Fields record =
       OnlyRecord("CONTEST: SOMETHING\n",
                  "QSO: 14012 CW 2019-08-17 1203 QL1ABC 599 0012 QA3XYZ 599 MO45", options);
   EXPECT_EQ(Field(record, "RDA"), "MO45");
-  EXPECT_EQ(Field(record, "CONTEST_ID"), "SOMETHING");
+  EXPECT_EQ(Field(record, "CONTEST_ID"), "RDAC");
+}
+
+TEST(ConvertLog, ContestIdentifierOfTheLogsOwnNameWhereTheOptionGivesNoMode) {
+  ReadOptions options;
+  options.contest = "CQ-WW";
+  const std::string line = "QSO:  7030 CW 2017-11-25 2121 QA1ZZ 599 5 QB9XYZ 599 15";
+  EXPECT_EQ(Field(OnlyRecord("CONTEST: CQ-WW-SSB\n", line, options), "CONTEST_ID"), "CQ-WW-SSB");
+  EXPECT_EQ(Field(OnlyRecord("CONTEST: CQ WW\n", line, options), "CONTEST_ID"), "CQ WW");
+  EXPECT_EQ(Field(OnlyRecord("", line, options), "CONTEST_ID"), "CQ-WW");
 }
 
 TEST(ConvertLog, CommonFieldsOfARecord) {
@@ -365,6 +374,563 @@ TEST(ConvertLog, ContactLinesAreRecordsPlusBadLines) {
   EXPECT_EQ(conversion.badLines[0].lineNumber, 5);
   EXPECT_EQ(conversion.badLines[0].line, "QSO: 7025 CW 2024-03-02 1003 QA1ZZ");
   EXPECT_EQ(Records(conversion).size(), 2u);
+}
+
+// ---- Faults of the earlier reading, each a small log and what a record of it must hold ----
+
+ReadOptions Options(const char* contest, const char* digitalMode = "") {
+  ReadOptions options;
+  options.contest = contest;
+  options.digitalMode = digitalMode;
+  return options;
+}
+
+struct FaultCase {
+  const char* name;
+  std::string log;
+  ReadOptions options;
+  std::size_t record;  // which record is checked
+  Fields expected;     // the fields named here; "(none)" for one that must be absent
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class Faults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, AreMended) {
+  const FaultCase& c = GetParam();
+  const LogConversion conversion = Convert(c.log, c.options);
+  EXPECT_TRUE(conversion.badLines.empty()) << conversion.badLines.front().message;
+  const std::vector<Fields> records = Records(conversion);
+  ASSERT_GT(records.size(), c.record);
+  for (const auto& [name, value] : c.expected) {
+    EXPECT_EQ(Field(records[c.record], name), value) << name;
+  }
+}
+
+// Three contacts of a log of no known contest, with rising serials.
+std::string RisingSerials(const std::string& header) {
+  return header +
+         "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\n"
+         "QSO: 14025 CW 2024-03-02 1001 QA1ZZ 599 002 QL3ABC 599 120\n"
+         "QSO: 14025 CW 2024-03-02 1002 QA1ZZ 599 003 QL4ABC 599 009\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Faults,
+    ::testing::Values(
+        FaultCase{"RaemCoordinatesAreNoCall",
+                  "CONTEST: RAEM\n"
+                  "QSO:  3533 CW 2008-04-18 0004 RA3ABC 001 46N23O UA9XYZ 001 52N55O\n",
+                  {},
+                  0,
+                  {{"CALL", "UA9XYZ"}, {"STX", "001"}, {"SRX", "001"}, {"SRX_STRING", "52N55O"}}},
+        FaultCase{"CoordinatesAreNoCallInAnyLog",
+                  "QSO:  3533 CW 2008-04-18 0004 RA3ABC 001 46N23O UA9XYZ 001 52N55O\n"
+                  "QSO:  3533 CW 2008-04-18 0005 RA3ABC 002 46N23O UA9XYY 007 52N55O\n"
+                  "QSO:  3533 CW 2008-04-18 0006 RA3ABC 003 46N23O UA9XYX 012 44N133O\n",
+                  {},
+                  2,
+                  {{"CALL", "UA9XYX"}, {"STX", "003"}, {"SRX", "012"}}},
+        FaultCase{"CqZones",
+                  "CONTEST: CQ-WW-CW\nQSO:  7030 CW 2017-11-25 2121 K1IR 599 5 SQ9E 599 15\n",
+                  {},
+                  0,
+                  {{"CQZ", "15"}, {"MY_CQ_ZONE", "5"}, {"SRX_STRING", "15"}}},
+        FaultCase{"ItuZonesAndASociety",
+                  "CONTEST: IARU-HF\n"
+                  "QSO: 14002 CW 2023-07-08 1200 I44W 599 28 EU6O 599 29\n"
+                  "QSO: 14002 CW 2023-07-08 1201 I44W 599 28 DA0HQ 599 DARC\n",
+                  {},
+                  0,
+                  {{"ITUZ", "29"}, {"MY_ITU_ZONE", "28"}, {"SRX", "(none)"}}},
+        FaultCase{"SweepstakesPrecedenceCheckSection",
+                  "CONTEST: ARRL-SS-CW\n"
+                  "QSO: 14050 CW 2024-11-02 2101 K5NZ 0001 U 69 STX K8LX 0002 M 64 MI\n",
+                  {},
+                  0,
+                  {{"SRX", "0002"},
+                   {"PRECEDENCE", "M"},
+                   {"CHECK", "64"},
+                   {"ARRL_SECT", "MI"},
+                   {"MY_ARRL_SECT", "STX"}}},
+        FaultCase{"FieldDayClassAndSection",
+                  "CONTEST: ARRL-FD\n"
+                  "QSO: 21230 PH 2025-06-28 1800 W3AO 10A MDC AD4GG 1E TN\n",
+                  {},
+                  0,
+                  {{"CLASS", "1E"}, {"ARRL_SECT", "TN"}, {"MY_ARRL_SECT", "MDC"}}},
+        FaultCase{"NamesAndStates",
+                  "CONTEST: NAQP-CW\n"
+                  "QSO: 28044 CW 2025-01-11 1800 K3DNE Ed SC VE2FK DUB QC\n",
+                  {},
+                  0,
+                  {{"NAME", "DUB"}, {"STATE", "QC"}, {"MY_NAME", "Ed"}, {"MY_STATE", "SC"}}},
+        FaultCase{"DoksAndSerials",
+                  "CONTEST: DARC-WAG\n"
+                  "QSO: 14012 CW 2024-10-19 1500 DL1ABC 599 B36 OK1XYZ 599 0023\n"
+                  "QSO: 14013 CW 2024-10-19 1501 DL1ABC 599 B36 DL2XYZ 599 Z12\n",
+                  {},
+                  1,
+                  {{"DARC_DOK", "Z12"}, {"MY_DARC_DOK", "B36"}, {"SRX", "(none)"}}},
+        FaultCase{"IotaReferences",
+                  "CONTEST: RSGB-IOTA\n"
+                  "QSO: 14012 CW 2024-07-27 1200 GM3ABC 599 001 EU-005 DL1XYZ 599 023 ------\n"
+                  "QSO: 14012 CW 2024-07-27 1201 GM3ABC 599 002 EU-005 EA8XYZ 599 117 AF004\n",
+                  {},
+                  1,
+                  {{"IOTA", "AF-004"}, {"MY_IOTA", "EU-005"}, {"SRX", "117"}, {"STX", "002"}}},
+        FaultCase{"GridsOfTheDigitalContests",
+                  "CONTEST: WW-DIGI\n"
+                  "QSO: 14074 DG 2024-08-24 1200 K1ABC FN42 DL1XYZ JO62\n",
+                  Options("", "FT8"),
+                  0,
+                  {{"GRIDSQUARE", "JO62"}, {"MY_GRIDSQUARE", "FN42"}, {"CONTEST_ID", "WW-DIGI"}}},
+        FaultCase{"ReceivedPowerInKilowatts",
+                  "CONTEST: ARRL-DX-CW\n"
+                  "QSO: 14025 CW 2024-02-17 0022 W1ABC 599 MA DL1XYZ 599 KW\n",
+                  {},
+                  0,
+                  {{"RX_PWR", "1000"}, {"MY_STATE", "MA"}, {"STATE", "(none)"}}},
+        FaultCase{"RussianTeamChampionshipZonesAreNoSerials",
+                  "CONTEST: RUSSIAN-RTC\n"
+                  "QSO: 14012 CW 2024-07-20 0701 UA3ABC 599 29 DL1XYZ 599 28\n",
+                  {},
+                  0,
+                  {{"ITUZ", "28"}, {"SRX", "(none)"}, {"STX", "(none)"}}},
+        FaultCase{"YearsOfFirstLicenceAreNoSerials",
+                  "CONTEST: EU-HF-CHAMPIONSHIP\n"
+                  "QSO: 14012 CW 2024-08-10 1201 S51ABC 599 85 DL1XYZ 599 04\n",
+                  {},
+                  0,
+                  {{"SRX", "(none)"}, {"STX", "(none)"}, {"SRX_STRING", "04"}}},
+        FaultCase{"TenMetreSerialsOfADxStation",
+                  "CONTEST: ARRL-10\n"
+                  "QSO: 28025 CW 2024-12-14 0001 W1ABC 599 MA DL1XYZ 599 123\n",
+                  {},
+                  0,
+                  {{"SRX", "123"}, {"MY_STATE", "MA"}}},
+        FaultCase{"RoundupSerialsOfADxStation",
+                  "CONTEST: ARRL-RTTY\n"
+                  "QSO: 14085 RY 2025-01-04 1801 W1ABC 599 MA DL1XYZ 599 0045\n",
+                  {},
+                  0,
+                  {{"SRX", "0045"}, {"MY_STATE", "MA"}}},
+        FaultCase{"SerialsOfALogOfNoKnownContest",
+                  RisingSerials("CONTEST: SOMETHING-NEW\n"),
+                  {},
+                  1,
+                  {{"STX", "002"}, {"SRX", "120"}, {"STX_STRING", "(none)"}}},
+        FaultCase{"DecibelReports",
+                  "CONTEST: ARRL-DIGI\n"
+                  "QSO: 14074 DG 2024-06-01 1800 K1ABC -16 FN42 DL1XYZ +03 JO62\n",
+                  Options("", "FT8"),
+                  0,
+                  {{"RST_SENT", "-16"}, {"RST_RCVD", "+03"}, {"GRIDSQUARE", "JO62"}}},
+        FaultCase{"ANumberIsNoReport",
+                  "QSO:  7030 CW 2017-11-25 2121 K1ABC 19 SQ9E 15\n"
+                  "QSO:  7030 CW 2017-11-25 2122 K1ABC 19 EA2TT 14\n"
+                  "QSO:  7030 CW 2017-11-25 2123 K1ABC 19 DL1XYZ 14\n",
+                  {},
+                  0,
+                  {{"RST_SENT", "(none)"}, {"RST_RCVD", "(none)"}, {"SRX_STRING", "15"}}},
+        FaultCase{"DiIsADigitalMode",
+                  "CONTEST: WFD\nQSO: 14074 DI 2025-01-25 1900 K1ABC 1H EMA W1XYZ 2O CT\n",
+                  Options("", "FT8"),
+                  0,
+                  {{"MODE", "FT8"}, {"CLASS", "2O"}, {"ARRL_SECT", "CT"}, {"CONTEST_ID", "WFD"}}},
+        FaultCase{"DigitalModesTakenFromTheFrequency",
+                  "CONTEST: WW-DIGI\n"
+                  "QSO: 14074 DG 2024-08-24 1200 K1ABC FN42 DL1XYZ JO62\n"
+                  "QSO: 14081 DG 2024-08-24 1201 K1ABC FN42 DL2XYZ JO51\n",
+                  Options("", "auto"),
+                  1,
+                  {{"MODE", "MFSK"}, {"SUBMODE", "FT4"}}},
+        FaultCase{"TransmitterIdsAreKept",
+                  "CONTEST: IARU-HF\nQSO: 14002 CW 2023-07-08 1200 I44W 599 28 EU6O 599 29 1\n",
+                  {},
+                  0,
+                  {{"APP_TARVIMEK_TRANSMITTER_ID", "1"}, {"SRX_STRING", "29"}}},
+        FaultCase{"WaeByItsUsualName",
+                  "CONTEST: WAE CW\nQSO: 14024 CW 2025-08-09 0000 OM2VL 599 0001 W4ZF 599 0001\n",
+                  {},
+                  0,
+                  {{"CONTEST_ID", "DARC-WAEDC-CW"}}},
+        FaultCase{"YuDxByItsUsualName",
+                  "CONTEST: YU-DX-CONTEST\n"
+                  "QSO: 14024 CW 2025-04-19 0700 YU1ABC 599 SBB W4ZF 599 0001\n",
+                  {},
+                  0,
+                  {{"CONTEST_ID", "YUDXC"}, {"SRX", "0001"}}},
+        FaultCase{"OkOmDxByItsUsualName",
+                  "CONTEST: OK-OM DX CW Contest 2012\n"
+                  "QSO: 14024 CW 2012-11-10 1200 OK1ABC 599 BPZ W4ZF 599 001\n",
+                  {},
+                  0,
+                  {{"CONTEST_ID", "OK-OM-DX"}, {"SRX", "001"}}},
+        FaultCase{"CqVhfGrids",
+                  "CONTEST: CQ-VHF\nQSO: 50 PH 2024-07-20 1805 K1ABC FN42 W1XYZ FN31\n",
+                  {},
+                  0,
+                  {{"GRIDSQUARE", "FN31"}, {"CONTEST_ID", "CQ-VHF"}}},
+        FaultCase{"HeaderTagsAfterTheContactsDoNotCount",
+                  "START-OF-LOG: 3.0\n"
+                  "QSO: 14012 CW 2019-08-17 1203 QL1ABC 599 0012 QA3XYZ 599 MO45\n"
+                  "CONTEST: RDAC\nCALLSIGN: QL9ZZZ\n",
+                  {},
+                  0,
+                  {{"RDA", "(none)"}, {"CONTEST_ID", "(none)"}, {"STATION_CALLSIGN", "QL1ABC"}}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(ConvertLog, RdaIsDeclaredAsAUserDefinedField) {
+  const testing::AdifDocument document =
+      testing::ReadAdif(Convert("CONTEST: RDAC\n"
+                                "QSO: 14012 CW 2019-08-17 1203 QL1ABC 599 0012 QA3XYZ 599 MO45\n")
+                            .document);
+  EXPECT_NE(document.header.find("<USERDEF1:3:S>RDA"), std::string::npos) << document.header;
+}
+
+TEST(ConvertLog, AWrappedContactLineIsABadLine) {
+  const LogConversion conversion = Convert(
+      "CONTEST: CQ-WW-CW\n"
+      "QSO:  7030 CW 2017-11-25 2121 K1IR 599 5 SQ9E 599\n"
+      "   15\n"
+      "QSO:  7030 CW 2017-11-25 2122 K1IR 599 5 EA2TT 599 14\n");
+  ASSERT_EQ(conversion.badLines.size(), 1u);
+  EXPECT_EQ(conversion.badLines[0].lineNumber, 2);
+  EXPECT_EQ(conversion.badLines[0].message,
+            "the line seems wrapped: line 3 looks like the rest of it");
+  EXPECT_EQ(conversion.badLines[0].line, "QSO:  7030 CW 2017-11-25 2121 K1IR 599 5 SQ9E 599");
+  EXPECT_EQ(conversion.records, 1);
+}
+
+// ---- The items of each contest family: one line as the contest's loggers write it ----
+
+struct FamilyCase {
+  const char* name;
+  const char* contest;  // the CONTEST: value
+  const char* line;
+  Fields expected;  // the fields named here; "(none)" for one that must be absent
+};
+
+void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.name; }
+
+class ContestFamilies : public ::testing::TestWithParam<FamilyCase> {};
+
+TEST_P(ContestFamilies, FillTheirItemsFields) {
+  const FamilyCase& c = GetParam();
+  const Fields record = OnlyRecord(std::string("CONTEST: ") + c.contest + "\n", c.line);
+  for (const auto& [name, value] : c.expected) EXPECT_EQ(Field(record, name), value) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContestFamilies,
+    ::testing::Values(
+        FamilyCase{"CqWw",
+                   "CQ-WW-SSB",
+                   "QSO: 14205 PH 2024-10-26 0001 K1ABC 59 05 DL1XYZ 59 14",
+                   {{"RST_SENT", "59"},
+                    {"MY_CQ_ZONE", "5"},
+                    {"RST_RCVD", "59"},
+                    {"CQZ", "14"},
+                    {"CONTEST_ID", "CQ-WW-SSB"}}},
+        FamilyCase{"CqWwRtty",
+                   "CQ-WW-RTTY",
+                   "QSO:   14119 RY 2024-09-28 0002 K3MM             599 05  MD   W9TD     "
+                   "        599 04  IL",
+                   {{"MY_CQ_ZONE", "5"}, {"MY_STATE", "MD"}, {"CQZ", "4"}, {"STATE", "IL"}}},
+        FamilyCase{"CqWpx",
+                   "CQ-WPX-CW",
+                   "QSO: 14025 CW 2024-05-25 0001 K1ABC 599 001 DL1XYZ 599 1234",
+                   {{"STX", "001"}, {"SRX", "1234"}, {"STX_STRING", "(none)"}}},
+        FamilyCase{"Cq160State",
+                   "CQ-160-CW",
+                   "QSO:    1800 CW 2025-01-24 2301 N0NI             599 IA    WF2W      "
+                   "       599  NY",
+                   {{"MY_STATE", "IA"}, {"STATE", "NY"}, {"CQZ", "(none)"}}},
+        FamilyCase{"Cq160Zone",
+                   "CQ-160-CW",
+                   "QSO: 1830 CW 2025-01-24 2302 N0NI 599 IA DL1XYZ 599 14",
+                   {{"CQZ", "14"}, {"STATE", "(none)"}}},
+        FamilyCase{"CqVhf",
+                   "CQ-VHF",
+                   "QSO: 50 PH 2024-07-20 1805 K1ABC 59 FN42 W1XYZ 59 FN31",
+                   {{"MY_GRIDSQUARE", "FN42"}, {"GRIDSQUARE", "FN31"}, {"RST_RCVD", "59"}}},
+        FamilyCase{"ArrlDxFromAbroad",
+                   "ARRL-DX-CW",
+                   "QSO: 28051 CW 2024-02-17 0022 TE5T 599 1000 VE1ANF 599 NS",
+                   {{"TX_PWR", "1000"}, {"STATE", "NS"}, {"MY_STATE", "(none)"}}},
+        FamilyCase{
+            "ArrlVhf",
+            "ARRL-VHF-SEP",
+            "QSO: 50 PH 2019-09-14 1805 AL1VE CN87 K7YDL CN85",
+            {{"MY_GRIDSQUARE", "CN87"}, {"GRIDSQUARE", "CN85"}, {"CONTEST_ID", "ARRL-VHF-SEP"}}},
+        FamilyCase{"Arrl160",
+                   "ARRL-160",
+                   "QSO: 1830 CW 2024-12-07 2201 W1ABC 599 EMA VE3XYZ 599 ONE",
+                   {{"MY_ARRL_SECT", "EMA"}, {"ARRL_SECT", "ONE"}, {"CONTEST_ID", "ARRL-160"}}},
+        FamilyCase{"Arrl160FromAbroad",
+                   "ARRL-160",
+                   "QSO: 1830 CW 2024-12-07 2202 W1ABC 599 EMA DL1XYZ 599",
+                   {{"ARRL_SECT", "(none)"}, {"RST_RCVD", "599"}}},
+        FamilyCase{"WinterFieldDay",
+                   "WFD",
+                   "QSO: 7180 PH 2025-01-25 1900 K1ABC 1H EMA W1XYZ 2O CT",
+                   {{"CLASS", "2O"}, {"ARRL_SECT", "CT"}, {"MY_ARRL_SECT", "EMA"}}},
+        FamilyCase{"NorthAmericanSprint",
+                   "NA-SPRINT-CW",
+                   "QSO: 14042 CW 2024-02-11 0001 N6TR 12 TREE OR K9ZO 7 DAN IL",
+                   {{"STX", "12"},
+                    {"MY_NAME", "TREE"},
+                    {"MY_STATE", "OR"},
+                    {"SRX", "7"},
+                    {"NAME", "DAN"},
+                    {"STATE", "IL"},
+                    {"CONTEST_ID", "NA-SPRINT-CW"}}},
+        FamilyCase{"Wae",
+                   "DARC-WAEDC-SSB",
+                   "QSO: 14205 PH 2025-09-13 1200 DL1ABC 59 012 W1XYZ 59 345",
+                   {{"STX", "012"}, {"SRX", "345"}, {"CONTEST_ID", "DARC-WAEDC-SSB"}}},
+        FamilyCase{"RussianTeamCode",
+                   "RRTC",
+                   "QSO: 14012 CW 2024-07-20 0701 DL1XYZ 599 28 R31A 599 ABC",
+                   {{"ITUZ", "(none)"}, {"SRX_STRING", "ABC"}, {"MY_ITU_ZONE", "28"}}},
+        FamilyCase{"Raem",
+                   "RAEM",
+                   "QSO:  3533 CW 2008-04-18 0004 RA3ABC 001 57N 85O UA9XYZ 014 44N 133O",
+                   {{"CALL", "UA9XYZ"},
+                    {"STX", "001"},
+                    {"SRX", "014"},
+                    {"SRX_STRING", "44N 133O"},
+                    {"LAT", "(none)"}}},
+        FamilyCase{"SpDxFromHome",
+                   "SP-DX",
+                   "QSO: 14025 CW 2024-04-06 1500 SP1ABC 599 K DL1XYZ 599 012",
+                   {{"STX", "(none)"}, {"STX_STRING", "K"}, {"SRX", "012"}}},
+        FamilyCase{"YoDxCounty",
+                   "YO-DX-HF",
+                   "QSO: 14025 CW 2024-08-03 1200 DL1XYZ 599 28 YO3ABC 599 BU",
+                   {{"MY_ITU_ZONE", "28"}, {"ITUZ", "(none)"}, {"SRX_STRING", "BU"}}},
+        FamilyCase{"UbaProvince",
+                   "UBA-DX-CW",
+                   "QSO: 14025 CW 2025-02-23 1300 DL1XYZ 599 001 ON4ABC 599 017 LGB",
+                   {{"SRX", "017"}, {"SRX_STRING", "LGB"}, {"CONTEST_ID", "UBA-DX-CW"}}},
+        FamilyCase{"Sac",
+                   "SAC-CW",
+                   "QSO: 14025 CW 2024-09-21 1200 DL1XYZ 599 001 OH1ABC 599 023",
+                   {{"STX", "001"}, {"SRX", "023"}, {"CONTEST_ID", "SAC-CW"}}},
+        FamilyCase{"SouthAmericaTenMetres",
+                   "SA10M",
+                   "QSO: 28025 CW 2025-03-08 1200 PY2ABC 599 11 LU1XYZ 599 13",
+                   {{"MY_CQ_ZONE", "11"}, {"CQZ", "13"}, {"CONTEST_ID", "SA10M"}}},
+        FamilyCase{"BartgRtty",
+                   "BARTG-RTTY",
+                   "QSO: 14085 RY 2025-03-15 1325 G3ABC 599 001 1325 DL1XYZ 599 023 1324",
+                   {{"STX", "001"}, {"SRX", "023"}, {"SRX_STRING", "1324"}}},
+        FamilyCase{"BartgSprint",
+                   "BARTG-SPRINT",
+                   "QSO: 14085 RY 2025-01-25 1201 G3ABC 001 DL1XYZ 023",
+                   {{"STX", "001"}, {"SRX", "023"}, {"CONTEST_ID", "BARTG-SPRINT"}}},
+        FamilyCase{"EuSprint",
+                   "EU-SPRINT",
+                   "QSO: 14025 CW 2025-02-15 1600 DL1XYZ 001 ALEX G3ABC 023 BOB",
+                   {{"MY_NAME", "ALEX"}, {"NAME", "BOB"}, {"SRX", "023"}}},
+        FamilyCase{"LzDx",
+                   "LZ-DX",
+                   "QSO: 14025 CW 2024-11-16 1201 DL1XYZ 599 28 LZ1ABC 599 SO",
+                   {{"MY_ITU_ZONE", "28"}, {"ITUZ", "(none)"}, {"SRX_STRING", "SO"}}},
+        FamilyCase{"NtcNameAndNumber",
+                   "NTC",
+                   "QSO:  7000 CW 2024-03-21 1914 OK2BND 579 JAN NM PC4Y 599 BERT NTC85",
+                   {{"MY_NAME", "JAN"}, {"NAME", "BERT"}, {"SRX_STRING", "BERT NTC85"}}},
+        FamilyCase{"StateQsoParty",
+                   "CQP",
+                   "QSO: 14035 CW 2024-10-05 1600 N6AA 1 SCLA K1ABC 5 MA",
+                   {{"STX", "1"},
+                    {"STX_STRING", "SCLA"},
+                    {"SRX", "5"},
+                    {"STATE", "MA"},
+                    {"CONTEST_ID", "CA-QSO-PARTY"}}}),
+    [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
+
+// ---- Logs of no known contest: the items by the shape of the whole log ----
+
+// The records of `log`, none of its lines bad.
+std::vector<Fields> GoodRecords(const std::string& log, const ReadOptions& options = {}) {
+  const LogConversion conversion = Convert(log, options);
+  EXPECT_TRUE(conversion.badLines.empty()) << conversion.badLines.front().message;
+  return Records(conversion);
+}
+
+// The values of field `name` in `records`, "(none)" where absent, joined by blanks.
+std::string Column(const std::vector<Fields>& records, const std::string& name) {
+  std::string column;
+  for (const Fields& record : records) {
+    if (!column.empty()) column += ' ';
+    column += Field(record, name);
+  }
+  return column;
+}
+
+TEST(ShapeOfTheLog, ReportsWhereBothSidesHoldThem) {
+  const std::vector<Fields> records = GoodRecords(
+      "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 ABC QL2ABC 579 XYZ\n"
+      "QSO: 14025 CW 2024-03-02 1001 QA1ZZ 599 ABC QL3ABC 5NN XYZ\n"
+      "QSO: 14025 CW 2024-03-02 1002 QA1ZZ 599 ABC QL4ABC 339 XYZ\n");
+  EXPECT_EQ(Column(records, "RST_SENT"), "599 599 599");
+  EXPECT_EQ(Column(records, "RST_RCVD"), "579 5NN 339");
+  // A number on one side alone is no report.
+  const std::vector<Fields> oneSide = GoodRecords(
+      "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 ABC QL2ABC 44 XYZ\n"
+      "QSO: 14025 CW 2024-03-02 1001 QA1ZZ 599 ABC QL3ABC 33 XYZ\n");
+  EXPECT_EQ(Column(oneSide, "RST_SENT"), "(none) (none)");
+  EXPECT_EQ(Column(oneSide, "STX_STRING"), "599 ABC 599 ABC");
+}
+
+TEST(ShapeOfTheLog, DecibelReportsOnDigitalLines) {
+  ReadOptions options;
+  options.digitalMode = "FT8";
+  const std::vector<Fields> records = GoodRecords(
+      "QSO: 14074 DG 2024-03-02 1000 QA1ZZ -05 FN42 QL2ABC +03 JO62\n"
+      "QSO: 14074 DG 2024-03-02 1001 QA1ZZ -10 FN42 QL3ABC -24 JO51\n",
+      options);
+  EXPECT_EQ(Column(records, "RST_SENT"), "-05 -10");
+  EXPECT_EQ(Column(records, "RST_RCVD"), "+03 -24");
+}
+
+TEST(ShapeOfTheLog, TheFirstRisingSentNumberIsTheSerialOfBothSides) {
+  // The second number rises too: the last serial received.
+  const std::vector<Fields> records = GoodRecords(
+      "QSO:  3531 CW 2017-08-19 0700 QZ0DA 001 000 QZ0DY 002 001\n"
+      "QSO:  3535 CW 2017-08-19 0701 QZ0DA 002 002 QZ0DR 002 001\n"
+      "QSO:  3535 CW 2017-08-19 0702 QZ0DA 003 002 QZ0DS 017 003\n"
+      "QSO:  3535 CW 2017-08-19 0703 QZ0DA 004 017 QZ0DT 009 004\n");
+  EXPECT_EQ(Column(records, "STX"), "001 002 003 004");
+  EXPECT_EQ(Column(records, "SRX"), "002 002 017 009");
+  EXPECT_EQ(Column(records, "STX_STRING"), "000 002 002 017");
+}
+
+TEST(ShapeOfTheLog, ALogOfTwoLinesCannotTellASerial) {
+  const std::vector<Fields> records = GoodRecords(
+      "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\n"
+      "QSO: 14025 CW 2024-03-02 1001 QA1ZZ 599 002 QL3ABC 599 120\n");
+  EXPECT_EQ(Column(records, "STX"), "(none) (none)");
+  EXPECT_EQ(Column(records, "STX_STRING"), "001 002");
+  EXPECT_EQ(Column(records, "RST_SENT"), "599 599");
+}
+
+TEST(ShapeOfTheLog, ANumberThatDoesNotRiseIsNoSerial) {
+  const std::vector<Fields> records = GoodRecords(
+      "QSO:  7030 CW 2017-11-25 2121 K1ABC 599 5 SQ9E 599 15\n"
+      "QSO:  7030 CW 2017-11-25 2122 K1ABC 599 5 EA2TT 599 14\n"
+      "QSO:  7030 CW 2017-11-25 2123 K1ABC 599 5 DL1XYZ 599 14\n");
+  EXPECT_EQ(Column(records, "STX"), "(none) (none) (none)");
+  EXPECT_EQ(Column(records, "SRX_STRING"), "15 14 14");
+}
+
+TEST(ShapeOfTheLog, ALocatorInNearlyEveryLineIsAGrid) {
+  std::string log;
+  for (int i = 0; i < 10; ++i) {
+    log += "QSO: 144 PH 2024-06-08 18" + std::to_string(10 + i) + " QA1ZZ FN42 QL" +
+           std::to_string(i) + "ABC " + (i == 9 ? "XX99" : "fn3" + std::to_string(i)) + "\n";
+  }
+  const std::vector<Fields> records = GoodRecords(log);
+  ASSERT_EQ(records.size(), 10u);
+  EXPECT_EQ(Field(records[0], "GRIDSQUARE"), "FN30");
+  EXPECT_EQ(Field(records[0], "MY_GRIDSQUARE"), "FN42");
+  EXPECT_EQ(Field(records[9], "GRIDSQUARE"), "(none)");
+  EXPECT_EQ(Field(records[9], "SRX_STRING"), "XX99");
+  // Fewer than nine lines in ten: no grid.
+  const std::vector<Fields> few = GoodRecords(
+      "QSO: 144 PH 2024-06-08 1810 QA1ZZ FN42 QL1ABC FN31\n"
+      "QSO: 144 PH 2024-06-08 1811 QA1ZZ FN42 QL2ABC TO01\n");
+  EXPECT_EQ(Column(few, "GRIDSQUARE"), "(none) (none)");
+}
+
+TEST(ShapeOfTheLog, DistrictsThatLookLikeLocatorsAreNoGridsInTheRdaContest) {
+  const std::vector<Fields> records = GoodRecords(
+      "CONTEST: RDAC\n"
+      "QSO: 14012 CW 2019-08-17 1203 QL1ABC 599 0012 QA3XYZ 599 MA01\n"
+      "QSO: 14012 CW 2019-08-17 1204 QL1ABC 599 0013 QA3XYY 599 KA02\n");
+  EXPECT_EQ(Column(records, "GRIDSQUARE"), "(none) (none)");
+  EXPECT_EQ(Column(records, "RDA"), "MA01 KA02");
+}
+
+TEST(ShapeOfTheLog, ExchangeOptionNamesTheItems) {
+  ReadOptions options;
+  options.exchange = "RST SERIAL / RST NAME ITUZ";
+  const Fields record =
+      OnlyRecord("CONTEST: SOMETHING-NEW\n",
+                 "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 HANS 28", options);
+  EXPECT_EQ(Field(record, "STX"), "001");
+  EXPECT_EQ(Field(record, "NAME"), "HANS");
+  EXPECT_EQ(Field(record, "ITUZ"), "28");
+  EXPECT_EQ(Field(record, "CONTEST_ID"), "SOMETHING-NEW");
+}
+
+TEST(ShapeOfTheLog, ExchangeOptionTakesThePlaceOfTheContests) {
+  ReadOptions options;
+  options.exchange = "RST ITUZ";
+  const Fields record = OnlyRecord(
+      "CONTEST: CQ-WW-CW\n", "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 5 QL2ABC 599 28", options);
+  EXPECT_EQ(Field(record, "ITUZ"), "28");
+  EXPECT_EQ(Field(record, "CQZ"), "(none)");
+  EXPECT_EQ(Field(record, "CONTEST_ID"), "CQ-WW-CW");
+}
+
+TEST(ConvertLog, ALineAfterAContactThatIsNoContinuationIsNoWrap) {
+  const LogConversion conversion = Convert(
+      "CONTEST: CQ-WW-CW\n"
+      "QSO:  7030 CW 2017-11-25 2121 K1IR 599 5 SQ9E 599 15\n"
+      "\n"
+      "QSO:  7030 CW 2017-11-25 2122 K1IR 599 5 EA2TT 599 14\n"
+      "   -----  \n"
+      "QSO:  7030 CW 2017-11-25 2123 K1IR 599 5 EA2TU 599 14\n"
+      "END-OF-LOG:\n");
+  EXPECT_TRUE(conversion.badLines.empty());
+  EXPECT_EQ(conversion.records, 3);
+}
+
+TEST(ConvertLog, AFieldIsWrittenOnceWhereTwoPlacesCouldFillIt) {
+  ReadOptions options;
+  options.exchange = "RST STATE DISTRICT|STATE";
+  const Fields record =
+      OnlyRecord("", "QSO: 14025 CW 2024-03-02 1000 W1ZZ 599 MA MO45 K1ABC 599 NH MO46", options);
+  EXPECT_EQ(Field(record, "STATE"), "NH");
+  EXPECT_EQ(Field(record, "MY_STATE"), "MA");
+  EXPECT_EQ(Field(record, "CNTY"), "MO-46");
+}
+
+TEST(ConvertLog, BadLinesAreCountedByTheirKind) {
+  LineList lines;
+  SplitLines(
+      "QSO: 14074 DG 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\n"
+      "QSO: 14074 DG 2024-03-02 1001 QA1ZZ 599 002 QL3ABC 599 018\n"
+      "QSO: 14025 CW 2024-03-02 1002 QA1ZZ\n",
+      lines);
+  LineList document;
+  const LogSummary summary = ConvertLog(ListLines(lines), {}, document, {});
+  EXPECT_EQ(summary.badLines, 3);
+  EXPECT_EQ(summary.badLinesByKind[static_cast<std::size_t>(BadLineKind::kDigitalModeNeeded)], 2);
+  EXPECT_EQ(summary.badLinesByKind[static_cast<std::size_t>(BadLineKind::kTooFewFields)], 1);
+  EXPECT_EQ(summary.MostCommonBadLineKind(), BadLineKind::kDigitalModeNeeded);
+  EXPECT_EQ(BadLineKindText(summary.MostCommonBadLineKind()), "mode DG needs --digital-mode");
+}
+
+TEST(ConvertLog, DigitalLinesWhoseFrequencyTellsNoModeAreBad) {
+  ReadOptions options;
+  options.digitalMode = "auto";
+  const LogConversion conversion = Convert(
+      "QSO: 14074 DG 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\n"
+      "QSO: 50 DG 2024-03-02 1001 QA1ZZ 599 002 QL3ABC 599 018\n"
+      "QSO: 14000 DG 2024-03-02 1002 QA1ZZ 599 003 QL4ABC 599 019\n",
+      options);
+  ASSERT_EQ(conversion.badLines.size(), 2u);
+  EXPECT_EQ(conversion.badLines[0].message,
+            "mode DG on 50: the frequency does not tell FT8 or FT4; name the mode, e.g."
+            " --digital-mode FT8");
+  EXPECT_EQ(conversion.badLines[1].kind, BadLineKind::kDigitalModeUntold);
+  EXPECT_EQ(Field(Records(conversion)[0], "MODE"), "FT8");
 }
 
 }  // namespace

@@ -56,7 +56,10 @@ Reading StreamedReading(std::string_view log, const ReadOptions& options, std::s
   return reading;
 }
 
-const ReadOptions kOptions[] = {{}, {"RDAC", "FT8"}, {"CQ-WW", "MFSK/FT4"}};
+const ReadOptions kOptions[] = {{},
+                                {"RDAC", "FT8", ""},
+                                {"CQ-WW", "MFSK/FT4", ""},
+                                {"", "auto", "RST SERIAL|CQZ / RST DISTRICT|NAME|TEXT"}};
 
 TEST(StreamedReading, RandomLogsGiveTheDocumentAndBadLinesOfAWholeReading) {
   std::int64_t records = 0;

@@ -1,49 +1,52 @@
-// The built-in table of contests and the exchange layout of each.
+// The built-in table of contests: the names each goes by, ADIF's identifier for it and the
+// items of its exchanges.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "cabrillo/bands_modes.h"
 
 namespace tarvimek::cabrillo {
 
-// Whether the exchanges start with a signal report.
-enum class Report : std::uint8_t {
-  kNone,        // never ("0001 U 69 STX", "10A MDC")
-  kLeading,     // the first token when it looks like a report ("599 05")
-  kLogDecides,  // as kLeading when most sent exchanges of the log start with one
-};
-
-// Which codes of the exchanges become ADIF fields of their own.
-enum class Codes : std::uint8_t {
-  kNone,
-  kRdaDistricts,  // district codes ("MA01"): CNTY, STATE, RDA (received), MY_CNTY, MY_STATE
-  kOblasts,       // two-letter oblast codes: STATE (received), MY_STATE (sent)
-  kGridSquares,   // locators: GRIDSQUARE (received), MY_GRIDSQUARE (sent)
-};
-
-struct Layout {
+struct Contest {
   std::string_view name;  // the name shown to users, e.g. "CQ-WW"
-  // How the contest's name is recognised: names reduced to upper-case letters and digits,
-  // years left out, matched anywhere in the reduced name; "^" first: only at its start;
-  // "=": the whole reduced name. Separated by "|".
-  std::string_view patterns;
-  // The token counts an exchange can have, as bits (bit k: k tokens); every count when 0.
-  std::uint32_t exchangeCounts;
-  Report report;
-  bool serial;  // a number after the report (or first) is a serial: STX, SRX
-  Codes codes;
+  // The names the contest goes by, reduced to upper-case letters and digits and separated
+  // by "|" ("CQWW|CQWORLDWIDE"); "NAME=ID" gives that name ADIF's identifier ID.
+  std::string_view spellings;
+  // ADIF's Contest_ID for a log whose name says CW, SSB (or PH) or RTTY (or RY), and for
+  // a name that says none of them; empty where ADIF has none.
+  std::string_view idCw;
+  std::string_view idSsb;
+  std::string_view idRtty;
+  std::string_view id;
+  // The items of the sent and the received exchange, as --exchange takes them.
+  std::string_view sent;
+  std::string_view received;
+  // The token counts an exchange usually has, as bits (bit k: k tokens); every count when 0.
+  std::uint32_t counts;
+  // The contest's own sub-bands for FT8 and FT4, which tell the mode of DG lines.
+  std::span<const DigitalSegment> digitalModes;
 };
 
-// The contest whose name `contestName` is, in the spellings of the wild: any letter case,
-// "-", "_" and blanks ignored, years and mode suffixes allowed ("cq-ww-cw", "CQ WW SSB
-// 2019", "RDAC", "RUSSIAN-DX"). Nothing (nullptr) for an unknown name.
-const Layout* FindLayout(std::string_view contestName);
+// A contest's name as the log or the user gave it, read.
+struct ContestName {
+  const Contest* contest = nullptr;  // nullptr: no contest of the table
+  // ADIF's Contest_ID for it; empty where the name does not tell ("CQ-WW" without a mode)
+  // or ADIF has none.
+  std::string adifId;
+};
 
-// The layout for logs of no known contest: the worked call found by its looks alone.
-const Layout& GenericLayout();
+// The contest whose name `name` is, in the spellings of the wild: any letter case, blanks,
+// "_" and "-" alike, a trailing year, the word CONTEST and a mode (CW, SSB, PH, PHONE,
+// RTTY, RY) after the name left aside ("cq-ww-cw", "OK-OM DX CW Contest 2012", "WAE CW");
+// the rest must be one of its names whole. State QSO parties are "XX-QSO-PARTY" or
+// "XXQP" for their state's or province's code XX.
+ContestName FindContest(std::string_view name);
 
-// Every layout of the table, in the order names are matched.
-std::span<const Layout> AllLayouts();
+// Every contest of the table, in table order.
+std::span<const Contest> AllContests();
 
 }  // namespace tarvimek::cabrillo

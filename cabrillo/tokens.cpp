@@ -38,37 +38,44 @@ bool IsBareCall(std::string_view part) {
   return false;
 }
 
-bool IsAlnumPart(std::string_view part) {
-  if (part.empty()) return false;
-  for (char c : part) {
-    if (!IsLetter(c) && !IsDigit(c)) return false;
-  }
-  return true;
-}
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
+constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
 
-// The first blank or tab at or after `p`, or `end`. Eight bytes at a time while they last:
-// tokens are read on every contact line, twice for some logs.
-const char* BlankOrEnd(const char* p, const char* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  // The borrow trick finds the first blank in memory order on little-endian machines.
+// Bit i set when byte i of the `size` bytes at `p` (at most 64) is a blank or a tab; every
+// bit from `size` on is set too. Eight bytes at a time: tokens are read on every contact
+// line, twice for some logs.
+std::uint64_t BlankMask(const char* p, std::size_t size) {
+  std::uint64_t mask = size < 64 ? ~std::uint64_t{0} << size : 0;
   if constexpr (std::endian::native == std::endian::little) {
-    while (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
+    const auto blanksOf = [](std::uint64_t word) {
       const std::uint64_t spaces = word ^ (kOnes * ' ');
       const std::uint64_t tabs = word ^ (kOnes * '\t');
-      // A high bit marks a zero byte, that is a blank or tab (exact for the first one).
-      const std::uint64_t found =
-          ((spaces - kOnes) & ~spaces & kHighs) | ((tabs - kOnes) & ~tabs & kHighs);
-      if (found != 0) {
-        return p + std::countr_zero(found) / 8;
-      }
-      p += 8;
+      // A byte's high bit is set in ~(((x & 0x7F) + 0x7F) | x) exactly when it is zero.
+      const std::uint64_t blanks =
+          (~(((spaces & kLows) + kLows) | spaces) | ~(((tabs & kLows) + kLows) | tabs)) & kHighs;
+      // The high bits gathered into one byte, byte k's into bit k.
+      return (blanks >> 7) * 0x0102040810204080u >> 56;
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + at, 8);
+      mask |= blanksOf(word) << at;
+    }
+    if (at < size) {
+      // The last few bytes; those past `size` read as zero, no blank, but their bits are
+      // set already.
+      std::uint64_t word = 0;
+      std::memcpy(&word, p + at, size - at);
+      mask |= blanksOf(word) << at;
+    }
+  } else {
+    for (std::size_t at = 0; at < size; ++at) {
+      if (IsBlank(p[at])) mask |= std::uint64_t{1} << at;
     }
   }
-  while (p != end && !IsBlank(*p)) ++p;
-  return p;
+  return mask;
 }
 
 }  // namespace
@@ -76,18 +83,45 @@ const char* BlankOrEnd(const char* p, const char* end) {
 void SplitTokens(std::string_view text, Tokens& tokens) {
   tokens.count = 0;
   tokens.overflow = false;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (true) {
-    while (p != end && IsBlank(*p)) ++p;
-    if (p == end) return;
-    const char* start = p;
-    p = BlankOrEnd(p, end);
+  // Tokens begin where a blank is followed by another byte and end where another byte is
+  // followed by a blank, found 64 bytes at a time from a mask of the blanks.
+  const char* const base = text.data();
+  const char* start = nullptr;  // of a token still open
+  bool previousBlank = true;
+  for (std::size_t chunk = 0; chunk < text.size(); chunk += 64) {
+    const std::size_t size = text.size() - chunk < 64 ? text.size() - chunk : 64;
+    const std::uint64_t blank = BlankMask(base + chunk, size);
+    const std::uint64_t blankBefore = blank << 1 | (previousBlank ? 1u : 0u);
+    std::uint64_t starts = ~blank & blankBefore;
+    std::uint64_t ends = blank & ~blankBefore;
+    // Starts and ends alternate; a token open from the chunk before ends first.
+    if (start == nullptr && starts != 0) {
+      start = base + chunk + std::countr_zero(starts);
+      starts &= starts - 1;
+    }
+    while (start != nullptr && ends != 0) {
+      const char* end = base + chunk + std::countr_zero(ends);
+      ends &= ends - 1;
+      if (tokens.count == Tokens::kCapacity) {
+        tokens.overflow = true;
+        return;
+      }
+      tokens.items[tokens.count++] = std::string_view(start, static_cast<std::size_t>(end - start));
+      start = nullptr;
+      if (starts != 0) {
+        start = base + chunk + std::countr_zero(starts);
+        starts &= starts - 1;
+      }
+    }
+    previousBlank = (blank >> 63 & 1u) != 0;
+  }
+  if (start != nullptr) {
     if (tokens.count == Tokens::kCapacity) {
       tokens.overflow = true;
       return;
     }
-    tokens.items[tokens.count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+    tokens.items[tokens.count++] =
+        std::string_view(start, static_cast<std::size_t>(base + text.size() - start));
   }
 }
 
@@ -111,13 +145,13 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool IsCallLike(std::string_view token) {
-  if (token.size() < 3 || token.size() > 20) return false;
+  if (token.size() < 3 || token.size() > 20 || IsCoordinates(token)) return false;
   bool hasCall = false;
   std::size_t parts = 0;
   while (true) {
     const std::size_t slash = token.find('/');
     const std::string_view part = token.substr(0, slash);
-    if (!IsAlnumPart(part) || ++parts > 3) return false;
+    if (!IsLettersAndDigits(part) || ++parts > 3) return false;
     hasCall = hasCall || IsBareCall(part);
     if (slash == std::string_view::npos) break;
     token.remove_prefix(slash + 1);
@@ -140,7 +174,7 @@ bool IsGridShapedCall(std::string_view token) {
 }
 
 bool IsPlausibleCall(std::string_view token) {
-  if (token.empty() || token.size() > 20) return false;
+  if (token.empty() || token.size() > 20 || IsCoordinates(token)) return false;
   bool letter = false;
   bool digit = false;
   for (char c : token) {
@@ -155,28 +189,64 @@ bool IsPlausibleCall(std::string_view token) {
   return letter && digit;
 }
 
-bool IsReport(std::string_view t) {
-  if (t.size() != 2 && t.size() != 3) return false;
-  if (t[0] < '1' || t[0] > '5') return false;
+bool IsDecibelReport(std::string_view t) {
+  if (t.size() < 2 || t.size() > 3 || (t[0] != '-' && t[0] != '+')) return false;
+  int value = 0;
   for (std::size_t i = 1; i < t.size(); ++i) {
-    if (!(t[i] >= '1' && t[i] <= '9') && Upper(t[i]) != 'N') return false;
+    if (!IsDigit(t[i])) return false;
+    value = value * 10 + (t[i] - '0');
   }
+  return t[0] == '-' ? value <= 24 : value <= 30;
+}
+
+namespace {
+
+// Reads 1 to `maxDigits` digits from the front of `text` into `value`; false without any.
+bool TakeDegrees(std::string_view& text, std::size_t maxDigits, int& value) {
+  std::size_t n = 0;
+  value = 0;
+  while (n < text.size() && n < maxDigits && IsDigit(text[n]))
+    value = value * 10 + (text[n++] - '0');
+  text.remove_prefix(n);
+  return n > 0;
+}
+
+bool TakeLetter(std::string_view& text, std::string_view letters) {
+  if (text.empty() || letters.find(Upper(text[0])) == std::string_view::npos) return false;
+  text.remove_prefix(1);
   return true;
 }
 
-bool IsNumber(std::string_view token) {
-  if (token.empty() || token.size() > 9) return false;
-  for (char c : token) {
-    if (!IsDigit(c)) return false;
+}  // namespace
+
+bool IsCoordinates(std::string_view token, bool halves) {
+  std::string_view rest = token;
+  int latitude = 0;
+  int longitude = 0;
+  if (TakeDegrees(rest, 2, latitude)) {
+    if (!TakeLetter(rest, "NS") || latitude > 90) {
+      // Not a latitude; alone, the digits may still be a longitude.
+      rest = token;
+    } else if (rest.empty()) {
+      return halves;
+    } else if (TakeDegrees(rest, 3, longitude) && TakeLetter(rest, "EWO") && rest.empty()) {
+      // Three digits at least: "5N0W" is a Nigerian call.
+      return longitude <= 180 && token.size() >= 5;
+    } else {
+      return false;
+    }
   }
-  return true;
+  rest = token;
+  return halves && TakeDegrees(rest, 3, longitude) && TakeLetter(rest, "EWO") && rest.empty() &&
+         longitude <= 180;
 }
 
-bool IsDistrictCode(std::string_view t) {
-  if (t.size() == 5 && t[2] == '-') {
-    return IsLetter(t[0]) && IsLetter(t[1]) && IsDigit(t[3]) && IsDigit(t[4]);
+bool IsLettersAndDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!IsLetter(c) && !IsDigit(c)) return false;
   }
-  return t.size() == 4 && IsLetter(t[0]) && IsLetter(t[1]) && IsDigit(t[2]) && IsDigit(t[3]);
+  return true;
 }
 
 bool IsTwoLetters(std::string_view t) { return t.size() == 2 && IsLetter(t[0]) && IsLetter(t[1]); }

@@ -27,8 +27,14 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b);
 // A callsign as loggers write them: ASCII letters and digits with optional "/" parts
 // ("DL1ABC/P", "VE3/DL1ABC", "W1AW/QRP"), where one part has a letter ahead of its last
 // digit and only letters after it ("4X1VF", "9A1A", "GB70RS"). Reports ("5NN"),
-// serials, zones, field-day classes ("10A") and district codes ("MA01") never are.
+// serials, zones, field-day classes ("10A"), district codes ("MA01") and coordinates
+// ("52N55O") never are.
 bool IsCallLike(std::string_view token);
+
+// Whole-degree coordinates as the RAEM contest sends them, in any letter case: latitude
+// 0-90 with N or S, then longitude 0-180 with E, W or O (German "Ost"), three digits at
+// least in all ("52N55O", "44N133O"); one half alone ("57N", "85O") when `halves`.
+bool IsCoordinates(std::string_view token, bool halves = false);
 
 // A Maidenhead locator of 2, 4, 6 or 8 characters, letters in any case ("FN42", "fn42ab").
 bool IsGridSquare(std::string_view token);
@@ -37,19 +43,47 @@ bool IsGridSquare(std::string_view token);
 bool IsGridShapedCall(std::string_view token);
 
 // A token that could stand where the worked call stands although it is not call-like
-// (a mistyped call): ASCII letters, digits and "/", with a letter and a digit.
+// (a mistyped call): ASCII letters, digits and "/", with a letter and a digit; never
+// coordinates.
 bool IsPlausibleCall(std::string_view token);
 
 // A signal report: "59", "599", "5NN" and the like (readability 1-5, then strength and
-// tone 1-9 or "N").
-bool IsReport(std::string_view token);
+// tone 1-9 or "N"). Defined here, as the next ones: exchanges ask on every line.
+inline bool IsReport(std::string_view t) {
+  if (t.size() != 2 && t.size() != 3) return false;
+  if (t[0] < '1' || t[0] > '5') return false;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if (!(t[i] >= '1' && t[i] <= '9') && t[i] != 'N' && t[i] != 'n') return false;
+  }
+  return true;
+}
+
+// A signal report in dB as the digital modes give it: a sign and one or two digits, from
+// -24 to +30 ("-16", "+03").
+bool IsDecibelReport(std::string_view token);
 
 // Decimal digits only, 1 to 9 of them.
-bool IsNumber(std::string_view token);
+inline bool IsNumber(std::string_view token) {
+  if (token.empty() || token.size() > 9) return false;
+  for (char c : token) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
 // A Russian district code: two letters and two digits, with or without a "-" between
 // ("MA01", "MA-01", "ma01").
-bool IsDistrictCode(std::string_view token);
+inline bool IsDistrictCode(std::string_view t) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (t.size() == 5 && t[2] == '-') {
+    return letter(t[0]) && letter(t[1]) && digit(t[3]) && digit(t[4]);
+  }
+  return t.size() == 4 && letter(t[0]) && letter(t[1]) && digit(t[2]) && digit(t[3]);
+}
+
+// ASCII letters and digits only, one at least.
+bool IsLettersAndDigits(std::string_view text);
 
 // Two ASCII letters.
 bool IsTwoLetters(std::string_view token);

@@ -21,6 +21,43 @@ TEST(SplitTokens, RunsOfBlanksAndTabsSeparate) {
   EXPECT_EQ(Split("   "), std::vector<std::string>{});
 }
 
+// The tokens of `text` by a plain reading of the rule: runs of blanks and tabs separate.
+std::vector<std::string> PlainSplit(std::string_view text) {
+  std::vector<std::string> tokens;
+  std::string token;
+  for (char c : text) {
+    if (c == ' ' || c == '\t') {
+      if (!token.empty()) tokens.push_back(token);
+      token.clear();
+    } else {
+      token += c;
+    }
+  }
+  if (!token.empty()) tokens.push_back(token);
+  return tokens;
+}
+
+TEST(SplitTokens, AsAPlainReadingForLinesOfAnyLengthAndBytes) {
+  // Tokens and runs of blanks of every length around the 8- and 64-byte steps the split
+  // takes, with tabs, control bytes and high bytes among them.
+  std::uint32_t state = 12345;
+  const auto next = [&state] { return state = state * 1103515245u + 12345u; };
+  const char alphabet[] = {' ', ' ', ' ', '\t', 'A', '9', '/', '-', '\x01', '\x0B', '\xA0', '\xFF'};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const std::size_t length = next() >> 8 & 0xFF;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[(next() >> 16) % sizeof alphabet];
+    const std::vector<std::string> plain = PlainSplit(text);
+    if (plain.size() > Tokens::kCapacity) continue;
+    EXPECT_EQ(Split(text), plain) << round;
+  }
+  for (std::size_t length = 0; length < 140; ++length) {
+    const std::string text = std::string(length, 'x') + "  y";
+    EXPECT_EQ(Split(text).size(), length == 0 ? 1u : 2u) << length;
+    EXPECT_EQ(Split(std::string(length, ' ')), std::vector<std::string>{}) << length;
+  }
+}
+
 TEST(SplitTokens, TooManyTokensAreFlagged) {
   std::string text;
   for (std::size_t i = 0; i <= Tokens::kCapacity; ++i) text += "x ";
@@ -91,6 +128,35 @@ TEST(TokenKinds, Table) {
     EXPECT_EQ(IsGridSquare(c.token), c.grid) << c.token;
     EXPECT_EQ(IsReport(c.token), c.report) << c.token;
     EXPECT_EQ(IsDistrictCode(c.token), c.district) << c.token;
+  }
+}
+
+TEST(TokenKinds, CoordinatesAreNoCalls) {
+  for (const char* token : {"52N55O", "46N23O", "44n133o", "35S151E", "5N23W", "0N0E1"}) {
+    EXPECT_EQ(IsCoordinates(token), std::string_view(token) != "0N0E1") << token;
+  }
+  for (const char* token : {"52N55O", "46N23O", "35S151E"}) {
+    EXPECT_FALSE(IsCallLike(token)) << token;
+    EXPECT_FALSE(IsPlausibleCall(token)) << token;
+  }
+  // Nigerian calls have the shape, but only one digit on either side.
+  EXPECT_FALSE(IsCoordinates("5N0W"));
+  EXPECT_TRUE(IsCallLike("5N0W"));
+  EXPECT_FALSE(IsCoordinates("91N10E"));
+  EXPECT_FALSE(IsCoordinates("10N181E"));
+  EXPECT_FALSE(IsCoordinates("57N"));
+  EXPECT_TRUE(IsCoordinates("57N", true));
+  EXPECT_TRUE(IsCoordinates("133O", true));
+  EXPECT_FALSE(IsCoordinates("181O", true));
+  EXPECT_FALSE(IsCoordinates("N57", true));
+}
+
+TEST(TokenKinds, DecibelReports) {
+  for (const char* token : {"-24", "-16", "-1", "+00", "+03", "+30"}) {
+    EXPECT_TRUE(IsDecibelReport(token)) << token;
+  }
+  for (const char* token : {"-25", "+31", "16", "-", "--1", "+1a", "-100"}) {
+    EXPECT_FALSE(IsDecibelReport(token)) << token;
   }
 }
 

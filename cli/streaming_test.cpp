@@ -26,12 +26,20 @@ std::string ColumnsDocument(const std::string& log) {
   return testing::TextOf(RunConversion(lines, {}));
 }
 
-// The contest-aware document, and whether the log has bad lines.
-std::pair<std::string, bool> CabrilloDocument(const std::string& log) {
+// The contest-aware document, whether the log has bad lines, and whether it has contact
+// lines and none of them good, which no option lets be written.
+struct CabrilloReading {
+  std::string document;
+  bool hasBadLines = false;
+  bool noGoodLine = false;
+};
+
+CabrilloReading CabrilloDocument(const std::string& log) {
   LineList lines;
   SplitLines(log, lines);
   const cabrillo::LogConversion conversion = cabrillo::ConvertLog(lines, {});
-  return {testing::TextOf(conversion.document), !conversion.badLines.empty()};
+  return {testing::TextOf(conversion.document), !conversion.badLines.empty(),
+          conversion.contactLines > 0 && conversion.records == 0};
 }
 
 // Where the program reads the log from.
@@ -54,7 +62,7 @@ TEST(StreamedProgram, RandomLogsGiveTheDocumentsOfWholeConversions) {
   for (std::uint32_t seed = 0; seed < 40; ++seed) {
     const std::string log = testing::RandomLog(seed, 200);
     const std::string columns = ColumnsDocument(log);
-    const auto [cabrillo, hasBadLines] = CabrilloDocument(log);
+    const auto [cabrillo, hasBadLines, noGoodLine] = CabrilloDocument(log);
     withBadLines += hasBadLines;
     for (const From from : {From::kFile, From::kPipe}) {
       const std::string where =
@@ -64,17 +72,18 @@ TEST(StreamedProgram, RandomLogsGiveTheDocumentsOfWholeConversions) {
       EXPECT_EQ(outcome.out, columns) << where;
 
       outcome = Convert(folder, log, {"--cabrillo", "--skip-bad-lines", "-o", "-"}, from);
-      EXPECT_EQ(outcome.exitCode, 0) << where;
-      EXPECT_EQ(outcome.out, cabrillo) << where;
+      EXPECT_EQ(outcome.exitCode, noGoodLine ? 1 : 0) << where;
+      EXPECT_EQ(outcome.out, noGoodLine ? "" : cabrillo) << where;
 
       // Without skipping, standard output gets the document whole or not at all.
       outcome = Convert(folder, log, {"--cabrillo", "-o", "-"}, from);
       EXPECT_EQ(outcome.exitCode, hasBadLines ? 1 : 0) << where;
       EXPECT_EQ(outcome.out, hasBadLines ? "" : cabrillo) << where;
 
+      WriteFileBytes(folder / "saved.adi", "earlier");
       outcome = Convert(folder, log, {"--cabrillo", "--skip-bad-lines", "-o", "saved.adi"}, from);
-      EXPECT_EQ(outcome.exitCode, 0) << where;
-      EXPECT_EQ(ReadFileBytes(folder / "saved.adi"), cabrillo) << where;
+      EXPECT_EQ(outcome.exitCode, noGoodLine ? 1 : 0) << where;
+      EXPECT_EQ(ReadFileBytes(folder / "saved.adi"), noGoodLine ? "earlier" : cabrillo) << where;
     }
   }
   EXPECT_GT(withBadLines, 5);

@@ -27,8 +27,9 @@ namespace {
 constexpr std::string_view kProgram = "tarvimek-convert";
 constexpr std::string_view kUsage =
     "usage: tarvimek-convert [-o OUTPUT] LOGFILE\n"
-    "       tarvimek-convert --cabrillo [--contest NAME] [--digital-mode MODE[/SUBMODE]]\n"
-    "                        [--skip-bad-lines] [-o OUTPUT] LOGFILE...\n"
+    "       tarvimek-convert --cabrillo [--contest NAME] [--exchange 'SENT / RECEIVED']\n"
+    "                        [--digital-mode MODE[/SUBMODE]|auto] [--skip-bad-lines]\n"
+    "                        [-o OUTPUT] LOGFILE...\n"
     "\n"
     "Converts the Cabrillo log LOGFILE into an ADIF document.\n"
     "\n"
@@ -44,8 +45,16 @@ constexpr std::string_view kUsage =
     "\n"
     "  --contest NAME     read the exchanges of contest NAME (default: the log's\n"
     "                     CONTEST: line)\n"
-    "  --digital-mode MODE[/SUBMODE]\n"
-    "                     the ADIF mode of DG contact lines, e.g. FT8 or MFSK/FT4\n"
+    "  --exchange 'SENT / RECEIVED'\n"
+    "                     the items of the exchanges, for a contest no table knows,\n"
+    "                     e.g. 'RST SERIAL / RST DISTRICT' (one list: both alike;\n"
+    "                     A|B: either item); the items are RST SERIAL CQZ ITUZ\n"
+    "                     SECTION STATE NAME GRID DOK IOTA POWER PRECEDENCE CHECK\n"
+    "                     CLASS DISTRICT OBLAST YEAR COORDINATES TEAM MEMBER GROUP\n"
+    "                     TIME NUMBER TEXT\n"
+    "  --digital-mode MODE[/SUBMODE]|auto\n"
+    "                     the ADIF mode of DG contact lines, e.g. FT8 or MFSK/FT4;\n"
+    "                     auto: FT8 or FT4 by each line's frequency\n"
     "  --skip-bad-lines   write the document without the contact lines that cannot\n"
     "                     be read; they are listed all the same\n"
     "  -o OUTPUT          the document of the one LOGFILE (- writes standard output),\n"
@@ -63,6 +72,7 @@ struct Arguments {
   std::optional<std::string> output;
   std::optional<std::string> contest;
   std::optional<std::string> digitalMode;
+  std::optional<std::string> exchange;
   bool skipBadLines = false;
 };
 
@@ -77,7 +87,8 @@ int UsageError(std::string_view problem) {
 constexpr std::pair<std::string_view, std::string_view> kMissingValues[] = {
     {"-o", "-o needs an OUTPUT"},
     {"--contest", "--contest needs a NAME"},
-    {"--digital-mode", "--digital-mode needs a MODE"}};
+    {"--digital-mode", "--digital-mode needs a MODE"},
+    {"--exchange", "--exchange needs the items"}};
 
 // The problem with a command line that the parser refused, in our words.
 std::string ParserProblem(int argc, char** argv) {
@@ -97,11 +108,11 @@ std::string ParserProblem(int argc, char** argv) {
   return "cannot read the command line";
 }
 
-// The names --contest knows, a few to a line.
-std::string KnownContests() {
-  std::string text = "known contests:";
+// `title` and `names`, a few names to a line.
+std::string NameList(std::string_view title, const std::vector<std::string_view>& names) {
+  std::string text(title);
   std::size_t lineStart = 0;
-  for (const std::string_view name : tarvimek::cabrillo::KnownContestNames()) {
+  for (const std::string_view name : names) {
     if (text.size() - lineStart + 1 + name.size() > 78) {
       text += "\n ";
       lineStart = text.size() - 1;
@@ -122,13 +133,25 @@ std::optional<std::string> CommandLineProblem(const Arguments& args) {
   if (!args.cabrillo) {
     if (args.contest) return "--contest needs --cabrillo";
     if (args.digitalMode) return "--digital-mode needs --cabrillo";
+    if (args.exchange) return "--exchange needs --cabrillo";
     if (args.skipBadLines) return "--skip-bad-lines needs --cabrillo";
     if (args.logFiles.size() > 1) return "only one LOGFILE can be converted at a time";
     return std::nullopt;
   }
   if (args.contest && args.contest->empty()) return "--contest needs a NAME";
   if (args.contest && !tarvimek::cabrillo::IsKnownContest(*args.contest)) {
-    return "--contest " + *args.contest + ": no such contest is known\n" + KnownContests();
+    return "--contest " + *args.contest + ": no such contest is known\n" +
+           NameList("known contests:", tarvimek::cabrillo::KnownContestNames());
+  }
+  if (args.exchange && args.exchange->find_first_not_of(" \t") == std::string::npos) {
+    return "--exchange needs the items";
+  }
+  if (args.exchange) {
+    const std::string problem = tarvimek::cabrillo::ExchangeProblem(*args.exchange);
+    if (!problem.empty()) {
+      return "--exchange " + *args.exchange + ": " + problem + "\n" +
+             NameList("items:", tarvimek::cabrillo::ExchangeItemNames());
+    }
   }
   if (args.digitalMode && args.digitalMode->empty()) return "--digital-mode needs a MODE";
   if (args.digitalMode && !tarvimek::cabrillo::IsDigitalMode(*args.digitalMode)) {
@@ -162,6 +185,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Arguments& args) {
   app.add_option("-o", args.output)->multi_option_policy(takeLast);
   app.add_option("--contest", args.contest)->multi_option_policy(takeLast);
   app.add_option("--digital-mode", args.digitalMode)->multi_option_policy(takeLast);
+  app.add_option("--exchange", args.exchange)->multi_option_policy(takeLast);
   app.add_option("LOGFILE", args.logFiles);
   try {
     app.parse(argc, argv);
@@ -243,7 +267,9 @@ int ConvertByColumns(const Arguments& args) {
 class CabrilloBatch {
  public:
   explicit CabrilloBatch(const Arguments& args)
-      : args_(args), options_{args.contest.value_or(""), args.digitalMode.value_or("")} {}
+      : args_(args),
+        options_{args.contest.value_or(""), args.digitalMode.value_or(""),
+                 args.exchange.value_or("")} {}
 
   // Converts every log, each on its own; true when all of them were written.
   bool ConvertAll() {
@@ -274,6 +300,29 @@ class CabrilloBatch {
                              " (--skip-bad-lines writes the others)");
   }
 
+  // Skipping bad lines never makes an empty document of a log that has contacts.
+  static bool FailForNoContact(const std::string& logFile,
+                               const tarvimek::cabrillo::LogSummary& summary) {
+    const std::int64_t count = summary.contactLines;
+    const std::string reason(tarvimek::cabrillo::BadLineKindText(summary.MostCommonBadLineKind()));
+    return Fail(logFile,
+                (count == 1 ? "its one contact line could not be read: " + reason
+                            : "none of its " + std::to_string(count) +
+                                  " contact lines could be read, most for this: " + reason) +
+                    "; no document written");
+  }
+
+  // Whether a log with `summary` may not be written.
+  bool Refused(const tarvimek::cabrillo::LogSummary& summary) const {
+    return (summary.badLines > 0 && !args_.skipBadLines) ||
+           (summary.contactLines > 0 && summary.records == 0);
+  }
+
+  bool FailFor(const std::string& logFile, const tarvimek::cabrillo::LogSummary& summary) const {
+    if (args_.skipBadLines) return FailForNoContact(logFile, summary);
+    return FailForBadLines(logFile, summary.badLines);
+  }
+
   // Lines that go nowhere.
   class NullLines final : public tarvimek::LineSink {
    public:
@@ -302,30 +351,29 @@ class CabrilloBatch {
         std::fprintf(stderr, "%s:%lld: %s\n", logFile.c_str(),
                      static_cast<long long>(bad.lineNumber), bad.message.c_str());
       };
-      // Standard output cannot take back what it was given: a log that may not be written
-      // whole is read once without writing, to learn whether it has bad lines.
-      if (output == "-" && !args_.skipBadLines) {
+      // Standard output cannot take back what it was given: a log is read once without
+      // writing, to learn whether it may be written.
+      if (output == "-") {
         NullLines nowhere;
         const auto summary = tarvimek::cabrillo::ConvertLog(log, options_, nowhere, printBadLine);
-        if (summary.badLines > 0) return FailForBadLines(logFile, summary.badLines);
+        if (Refused(summary)) return FailFor(logFile, summary);
         WriteDocument(output, [&](tarvimek::LineSink& document) {
           tarvimek::cabrillo::ConvertLog(log, options_, document, {});
         });
         return true;
       }
       // A save is abandoned, leaving the earlier document as it was, when the log has bad
-      // lines and they may not be skipped.
-      struct BadLinesFound {
-        std::int64_t count;
+      // lines that may not be skipped, or no good one.
+      struct Refusal {
+        tarvimek::cabrillo::LogSummary summary;
       };
       try {
         WriteDocument(output, [&](tarvimek::LineSink& document) {
-          const auto summary =
-              tarvimek::cabrillo::ConvertLog(log, options_, document, printBadLine);
-          if (summary.badLines > 0 && !args_.skipBadLines) throw BadLinesFound{summary.badLines};
+          auto summary = tarvimek::cabrillo::ConvertLog(log, options_, document, printBadLine);
+          if (Refused(summary)) throw Refusal{std::move(summary)};
         });
-      } catch (const BadLinesFound& found) {
-        return FailForBadLines(logFile, found.count);
+      } catch (const Refusal& refusal) {
+        return FailFor(logFile, refusal.summary);
       }
     } catch (...) {
       return Fail(logFile, tarvimek::CurrentErrorMessage());

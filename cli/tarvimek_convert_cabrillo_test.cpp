@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cabrillo/cabrillo_log.h"
 #include "cli/run_convert.h"
 #include "linefiles/test_support.h"
 
@@ -134,6 +135,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"DigitalModeEndsTheLine",
                   {"--cabrillo", "a.log", "--digital-mode"},
                   "--digital-mode needs a MODE"},
+        UsageCase{"ExchangeWithoutCabrillo",
+                  {"--exchange", "RST SERIAL", "a.log"},
+                  "--exchange needs --cabrillo"},
+        UsageCase{"ExchangeEndsTheLine",
+                  {"--cabrillo", "a.log", "--exchange"},
+                  "--exchange needs the items"},
+        UsageCase{"ExchangeOfAnUnknownItem",
+                  {"--cabrillo", "--exchange", "RST ZONE / RST", "a.log"},
+                  "--exchange RST ZONE / RST: SENT ZONE is no item"},
+        UsageCase{"ExchangeOfNoItems",
+                  {"--cabrillo", "--exchange", "", "a.log"},
+                  "--exchange needs the items"},
         UsageCase{"FlagWithAValue", {"--cabrillo=yes", "a.log"}, "--cabrillo takes no value"},
         UsageCase{"StandardInputAmongOthers",
                   {"--cabrillo", "a.log", "-"},
@@ -159,12 +172,42 @@ TEST(CabrilloCommandLine, AnUnknownContestIsAnsweredWithTheKnownOnes) {
   }
 }
 
+TEST(CabrilloCommandLine, AnUnknownItemIsAnsweredWithTheItems) {
+  const Outcome outcome = RunConvert({"--cabrillo", "--exchange", "RST ZONE", "a.log"});
+  EXPECT_EQ(outcome.exitCode, 2);
+  const auto start = outcome.err.find("\nitems: ");
+  const auto end = outcome.err.find(kUsageLine);
+  ASSERT_NE(start, std::string::npos) << outcome.err;
+  ASSERT_NE(end, std::string::npos) << outcome.err;
+  const std::string items = outcome.err.substr(start, end - start);
+  for (const char* name : {" RST", " SERIAL", " CQZ", " ITUZ", " SECTION", " STATE", " NAME",
+                           " GRID", " DOK", " IOTA", " POWER", " PRECEDENCE", " CHECK", " CLASS",
+                           " DISTRICT", " OBLAST", " YEAR", " COORDINATES", " TEXT"}) {
+    EXPECT_NE(items.find(name), std::string::npos) << name << " in " << items;
+  }
+}
+
+TEST(CabrilloCommandLine, TheKnownContestsIncludeTheNewNames) {
+  const Outcome outcome = RunConvert({"--cabrillo", "--contest", "NO-SUCH-TEST", "a.log"});
+  for (const char* name : {" CQ-VHF", " WW-DIGI", " ARRL-DIGI", " RSGB-IOTA", " NA-SPRINT",
+                           " BARTG-RTTY", " RAEM", " EU-HF", " SAC", " DARC-WAG", " OK-OM-DX",
+                           " YU-DX", " SP-DX", " RRTC", " WFD", " SA10M"}) {
+    EXPECT_NE(outcome.err.find(name), std::string::npos) << name;
+  }
+}
+
 TEST(CabrilloCommandLine, HelpNamesEveryOption) {
   const Outcome outcome = RunConvert({"--help"});
   EXPECT_EQ(outcome.exitCode, 0);
-  for (const char* option : {"--cabrillo", "--contest NAME", "--digital-mode MODE[/SUBMODE]",
-                             "--skip-bad-lines", "LOGFILE..."}) {
+  for (const char* option :
+       {"--cabrillo", "--contest NAME", "--exchange 'SENT / RECEIVED'",
+        "--digital-mode MODE[/SUBMODE]|auto", "--skip-bad-lines", "LOGFILE..."}) {
     EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
+  }
+  // The items, as the reading knows them, each named in the help.
+  const std::string help = outcome.out.substr(outcome.out.find("the items are"));
+  for (const std::string_view item : cabrillo::ExchangeItemNames()) {
+    EXPECT_NE(help.find(" " + std::string(item)), std::string::npos) << item;
   }
 }
 
@@ -305,6 +348,23 @@ TEST(CabrilloBadLines, StandardInputIsNamedDash) {
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err.substr(0, 5), "-:4: ");
   EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), NotWritten("-", 1));
+}
+
+TEST(CabrilloBadLines, ALogWhoseEveryContactLineIsBadFailsEvenWhenSkipping) {
+  const TemporaryFolder folder;
+  WriteFileBytes(folder / "DL1ABC.log", RdaLog({kDigital, kDigital, kCut}));
+  WriteFileBytes(folder / "DL1ABC.adi", kEarlierDocument);
+  for (const char* output : {"DL1ABC.adi", "-"}) {
+    const Outcome outcome =
+        RunConvert({"--cabrillo", "--skip-bad-lines", "-o", output, "DL1ABC.log"}, folder.path());
+    EXPECT_EQ(outcome.exitCode, 1) << output;
+    EXPECT_EQ(outcome.out, "") << output;
+    EXPECT_EQ(outcome.err.substr(outcome.err.rfind('\n', outcome.err.size() - 2) + 1),
+              "tarvimek-convert: DL1ABC.log: none of its 3 contact lines could be read, most for"
+              " this: mode DG needs --digital-mode; no document written\n")
+        << output;
+    EXPECT_EQ(ReadFileBytes(folder / "DL1ABC.adi"), kEarlierDocument) << output;
+  }
 }
 
 // ---- Several logs in one call ----
@@ -529,7 +589,18 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"UnclaimedContacts",
                    {},
                    RdaLog({kContact1, "X-" + kContact2}),
-                   {{"CALL", {"RA3XYZ", "RW3DEF"}}, {"APP_TARVIMEK_XQSO", {"Y"}}}}),
+                   {{"CALL", {"RA3XYZ", "RW3DEF"}}, {"APP_TARVIMEK_XQSO", {"Y"}}}},
+        LayoutCase{"DigitalModesFromTheFrequencies",
+                   {"--digital-mode", "auto"},
+                   "START-OF-LOG: 3.0\nCONTEST: WW-DIGI\nCALLSIGN: K1ABC\n"
+                   "QSO: 14074 DG 2024-08-24 1200 K1ABC FN42 DL1XYZ JO62\n"
+                   "QSO: 7048 DG 2024-08-24 1201 K1ABC FN42 DL2XYZ JO51\nEND-OF-LOG:\n",
+                   {{"MODE", {"FT8", "MFSK"}}, {"SUBMODE", {"FT4"}}}},
+        LayoutCase{"ExchangeOfAContestNoTableKnows",
+                   {"--exchange", "RST SERIAL / RST DISTRICT"},
+                   "START-OF-LOG: 3.0\nCONTEST: SOMETHING-NEW\nCALLSIGN: DL1ABC\n" + kContact1 +
+                       "\nEND-OF-LOG:\n",
+                   {{"STX", {"0012"}}, {"RDA", {"MO45"}}, {"CNTY", {"MO-45"}}}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 }  // namespace

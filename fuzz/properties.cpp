@@ -11,6 +11,7 @@
 #include "linefiles/line_files.h"
 #include "linefiles/utf16.h"
 #include "testing/adif_reader.h"
+#include "testing/streams.h"
 
 namespace tarvimek::fuzz {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 using testing::AdifDocument;
 using testing::AdifRecord;
 using testing::ReadAdif;
+using testing::StringSink;
 
 // Enough to tell what went wrong without flooding the fuzzer's output.
 constexpr std::size_t kMaxProblems = 10;
@@ -374,6 +376,108 @@ bool AllDigitsOfSize(const std::string& value, std::size_t size) {
          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// Digits without a leading zero, between `low` and `high`.
+bool IsNumberBetween(const std::string& value, long low, long high) {
+  if (value.empty() || value.size() > 9 || value[0] == '0' ||
+      !std::all_of(value.begin(), value.end(), IsDigitChar)) {
+    return false;
+  }
+  const long number = std::stol(value);
+  return number >= low && number <= high;
+}
+
+// A Maidenhead locator of 2, 4, 6 or 8 characters in upper case, as ADIF's GridSquare.
+bool IsLocator(const std::string& g) {
+  const std::size_t n = g.size();
+  if (n != 2 && n != 4 && n != 6 && n != 8) return false;
+  const auto in = [](char c, char low, char high) { return c >= low && c <= high; };
+  if (!in(g[0], 'A', 'R') || !in(g[1], 'A', 'R')) return false;
+  if (n >= 4 && !(IsDigitChar(g[2]) && IsDigitChar(g[3]))) return false;
+  if (n >= 6 && !(in(g[4], 'A', 'X') && in(g[5], 'A', 'X'))) return false;
+  return n < 8 || (IsDigitChar(g[6]) && IsDigitChar(g[7]));
+}
+
+// ADIF's ARRL_SECT enumeration (ADIF 3.1.4).
+bool IsArrlSection(const std::string& value) {
+  static const char* const kSections[] = {
+      "AL",  "AK",  "AB",  "AR",  "AZ",  "BC",  "CO",  "CT",  "DE",  "EB",  "EMA", "ENY", "EPA",
+      "EWA", "GA",  "GH",  "GTA", "ID",  "IL",  "IN",  "IA",  "KS",  "KY",  "LAX", "LA",  "ME",
+      "MB",  "MAR", "MDC", "MI",  "MN",  "MS",  "MO",  "MT",  "NE",  "NV",  "NB",  "NH",  "NM",
+      "NLI", "NL",  "NC",  "ND",  "NTX", "NFL", "NNJ", "NNY", "NT",  "NWT", "NS",  "OH",  "OK",
+      "ON",  "ONE", "ONN", "ONS", "ORG", "OR",  "PAC", "PE",  "PR",  "QC",  "RI",  "SV",  "SDG",
+      "SF",  "SJV", "SB",  "SCV", "SK",  "SC",  "SD",  "STX", "SFL", "SNJ", "TN",  "TER", "VI",
+      "UT",  "VT",  "VA",  "WCF", "WTX", "WV",  "WMA", "WNY", "WPA", "WWA", "WI",  "WY"};
+  return std::find(std::begin(kSections), std::end(kSections), value) != std::end(kSections);
+}
+
+bool IsIotaReference(const std::string& value) {
+  static const char* const kContinents[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
+  return value.size() == 6 && value[2] == '-' &&
+         std::find(std::begin(kContinents), std::end(kContinents), value.substr(0, 2)) !=
+             std::end(kContinents) &&
+         std::all_of(value.begin() + 3, value.end(), IsDigitChar) && value.substr(3) != "000";
+}
+
+bool IsReportValue(const std::string& v) {
+  if (v.size() >= 2 && v.size() <= 3 && (v[0] == '-' || v[0] == '+')) {
+    return std::all_of(v.begin() + 1, v.end(), IsDigitChar);
+  }
+  return (v.size() == 2 || v.size() == 3) && v[0] >= '1' && v[0] <= '5' &&
+         std::all_of(v.begin() + 1, v.end(),
+                     [](char c) { return (c >= '1' && c <= '9') || c == 'N' || c == 'n'; });
+}
+
+// What is wrong with the value of field `name`, by ADIF's format for it; empty when
+// nothing is, or the field is not one of the exchanges'.
+std::string FieldFormatProblem(const std::string& name, const std::string& v) {
+  const auto all = [&v](auto test) { return !v.empty() && std::all_of(v.begin(), v.end(), test); };
+  const auto letterOrDigit = [](char c) { return IsUpper(c) || IsDigitChar(c); };
+  bool good = true;
+  if (name == "CQZ" || name == "MY_CQ_ZONE") {
+    good = IsNumberBetween(v, 1, 40);
+  } else if (name == "ITUZ" || name == "MY_ITU_ZONE") {
+    good = IsNumberBetween(v, 1, 90);
+  } else if (name == "ARRL_SECT" || name == "MY_ARRL_SECT") {
+    good = IsArrlSection(v);
+  } else if (name == "STATE" || name == "MY_STATE") {
+    good = v.size() == 2 && all(IsUpper);
+  } else if (name == "GRIDSQUARE" || name == "MY_GRIDSQUARE") {
+    good = IsLocator(v);
+  } else if (name == "IOTA" || name == "MY_IOTA") {
+    good = IsIotaReference(v);
+  } else if (name == "RX_PWR" || name == "TX_PWR") {
+    good = IsNumberBetween(v, 1, 99999);
+  } else if (name == "STX" || name == "SRX") {
+    good = v.size() <= 9 && all(IsDigitChar);
+  } else if (name == "PRECEDENCE") {
+    good = v.size() == 1 && std::string("QABUMS").find(v[0]) != std::string::npos;
+  } else if (name == "CHECK") {
+    good = AllDigitsOfSize(v, 2);
+  } else if (name == "CLASS") {
+    good = v.size() >= 2 && v.size() <= 3 && v[0] != '0' &&
+           std::all_of(v.begin(), v.end() - 1, IsDigitChar) &&
+           std::string("ABCDEFHIMO").find(v.back()) != std::string::npos;
+  } else if (name == "DARC_DOK" || name == "MY_DARC_DOK") {
+    good = v.size() <= 12 && all(letterOrDigit);
+  } else if (name == "NAME" || name == "MY_NAME") {
+    good = all([](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+  } else if (name == "CNTY" || name == "MY_CNTY") {
+    good = v.size() == 5 && IsUpper(v[0]) && IsUpper(v[1]) && v[2] == '-' && IsDigitChar(v[3]) &&
+           IsDigitChar(v[4]);
+  } else if (name == "RDA") {
+    good =
+        v.size() == 4 && IsUpper(v[0]) && IsUpper(v[1]) && IsDigitChar(v[2]) && IsDigitChar(v[3]);
+  } else if (name == "RST_SENT" || name == "RST_RCVD") {
+    good = IsReportValue(v);
+  } else if (name == "APP_TARVIMEK_TRANSMITTER_ID") {
+    good = AllDigitsOfSize(v, 1);
+  }
+  return good ? std::string() : name + " holds " + Show(v);
+}
+
 }  // namespace
 
 Problems CabrilloProblems(const LineList& source, const cabrillo::LogConversion& conversion) {
@@ -428,10 +532,25 @@ Problems CabrilloProblems(const LineList& source, const cabrillo::LogConversion&
     Add(problems, "re-read " + std::to_string(reread.records.size()) + " records for " +
                       std::to_string(conversion.records));
   }
+  const bool rdaDeclared = reread.header.find("<USERDEF1:3:S>RDA") != std::string::npos;
   for (const AdifRecord& record : reread.records) {
     std::vector<std::string> names;
     for (const testing::AdifField& field : record) {
+      if (std::find(names.begin(), names.end(), field.name) != names.end()) {
+        Add(problems, "a record holds " + field.name + " twice");
+      }
       names.push_back(field.name);
+      if (!std::all_of(field.value.begin(), field.value.end(),
+                       [](char c) { return c >= 0x20 && c <= 0x7E; })) {
+        Add(problems, field.name + " holds " + Show(field.value) + ", no ADIF string");
+      }
+      if (const std::string problem = FieldFormatProblem(field.name, field.value);
+          !problem.empty()) {
+        Add(problems, problem);
+      }
+      if (field.name == "RDA" && !rdaDeclared) {
+        Add(problems, "RDA is written but the header does not declare it");
+      }
       if (field.declaredLength != std::to_string(field.value.size())) {
         Add(problems, field.name + " declares " + field.declaredLength + " but holds " +
                           std::to_string(field.value.size()) + " bytes");
@@ -450,6 +569,30 @@ Problems CabrilloProblems(const LineList& source, const cabrillo::LogConversion&
   return problems;
 }
 
+namespace {
+
+// The document streamed from `bytes`, read and written in small pieces of a size the bytes
+// choose, against `document`, the conversion of the whole list.
+Problems StreamedDocumentProblems(std::string_view bytes, const LineList& document) {
+  const std::size_t pieceSize = 2 + (bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]) % 61);
+  MemoryBytes source(bytes);
+  LineReader lines(source, pieceSize);
+  StringSink sink;
+  TextWriter text(sink, 64 + bytes.size() % 97);
+  StreamConversion(lines, text);
+  text.Flush();
+  std::string whole;
+  for (const std::string_view piece : document.TextPieces()) whole += piece;
+  Problems problems;
+  if (sink.text != whole) {
+    Add(problems, "the document streamed in pieces of " + std::to_string(pieceSize) +
+                      " differs from the whole conversion's");
+  }
+  return problems;
+}
+
+}  // namespace
+
 Problems CheckDocumentInput(std::string_view bytes) {
   LineList source;
   source.AppendLine("a line from before");  // SplitLines replaces the list's lines
@@ -459,6 +602,7 @@ Problems CheckDocumentInput(std::string_view bytes) {
   const LineList document =
       RunConversion(source, [&reported](std::int64_t index) { reported.push_back(index); });
   Append(problems, DocumentProblems(source, reported, document));
+  Append(problems, StreamedDocumentProblems(bytes, document));
   return problems;
 }
 
@@ -486,6 +630,14 @@ Problems CheckCabrilloInput(std::string_view bytes) {
   options.contest = "RDAC";
   options.digitalMode = "MFSK/FT4";
   Append(problems, CabrilloProblems(source, cabrillo::ConvertLog(source, options)));
+  // Every item with a field of its own, on both sides, and the modes by frequency.
+  cabrillo::ReadOptions items;
+  items.exchange =
+      "RST SERIAL|CQZ|ITUZ STATE|SECTION|NAME GRID|DOK|IOTA|POWER DISTRICT|OBLAST /"
+      " RST PRECEDENCE|SERIAL CHECK|CQZ CLASS|ITUZ STATE|SECTION|NAME GRID|DOK|IOTA|POWER"
+      " DISTRICT|OBLAST|TEXT";
+  items.digitalMode = "auto";
+  Append(problems, CabrilloProblems(source, cabrillo::ConvertLog(source, items)));
   return problems;
 }
 

@@ -43,14 +43,20 @@ Problems Utf16Problems(std::string_view bytes, const std::optional<std::string>&
 // equal to them; bad lines in order, each a contact line with a one-line message; the
 // document a header naming the program and <EOH>, then one record a line, re-reading as
 // ADIF with no problem, every declared length true, every record holding CALL, QSO_DATE
-// (8 digits), TIME_ON (4 digits), BAND and MODE.
+// (8 digits), TIME_ON (4 digits), BAND and MODE, no field twice and every value printable
+// ASCII; the exchanges' fields in ADIF's formats (CQZ 1-40, ITUZ 1-90, ARRL_SECT of ADIF's
+// sections, STATE two capitals, GRIDSQUARE a locator, IOTA a reference, powers, serials,
+// precedence, check, class, DOK, name, CNTY, RDA, reports, transmitter number); RDA only
+// where the header declares it.
 Problems CabrilloProblems(const LineList& source, const cabrillo::LogConversion& conversion);
 
 // The fuzzed paths, run on `bytes`, with all their properties.
-Problems CheckDocumentInput(std::string_view bytes);  // SplitLines, then RunConversion
+// SplitLines, then RunConversion; and the same bytes streamed (StreamConversion) in pieces.
+Problems CheckDocumentInput(std::string_view bytes);
 Problems CheckRecordInput(std::string_view bytes);    // AppendQsoRecord on one line
 Problems CheckUtf16Input(std::string_view bytes);     // DecodeUtf16WithMark
-// SplitLines, then ConvertLog with no options and with a contest and a digital mode.
+// SplitLines, then ConvertLog with no options, with a contest and a digital mode, and with
+// exchanges of every item that has a field and the digital modes by frequency.
 Problems CheckCabrilloInput(std::string_view bytes);
 
 // For the fuzz targets: prints `problems` with the input's size and aborts when there

@@ -183,6 +183,17 @@ TEST(CabrilloProblems, CatchesWrongConversions) {
          lines.back().replace(lines.back().find("20171125"), 8, "2017-11-");
        }},
       {"no <EOH>", [](auto&, auto& lines) { lines.erase(lines.begin() + 2); }},
+      {"a field twice", [](auto&, auto& lines) { lines.back().insert(0, "<CALL:5>QA1ZZ "); }},
+      {"a CQ zone out of range", [](auto&, auto& lines) { lines.back().insert(0, "<CQZ:2>41 "); }},
+      {"an ITU zone with a leading zero",
+       [](auto&, auto& lines) { lines.back().insert(0, "<ITUZ:2>05 "); }},
+      {"a section ADIF does not know",
+       [](auto&, auto& lines) { lines.back().insert(0, "<ARRL_SECT:2>XX "); }},
+      {"no locator", [](auto&, auto& lines) { lines.back().insert(0, "<GRIDSQUARE:4>ZZ00 "); }},
+      {"a state in lower case", [](auto&, auto& lines) { lines.back().insert(0, "<STATE:2>ma "); }},
+      {"an IOTA reference of group 000",
+       [](auto&, auto& lines) { lines.back().insert(0, "<IOTA:6>EU-000 "); }},
+      {"RDA undeclared", [](auto&, auto& lines) { lines.back().insert(0, "<RDA:4>MO45 "); }},
   };
   for (const Case& c : cases) {
     cabrillo::LogConversion conversion = cabrillo::ConvertLog(source, {});

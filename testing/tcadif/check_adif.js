@@ -1,21 +1,31 @@
 // Re-reads ADIF documents with tcadif, strictly: every field tag's declared length, every
 // header field and every record as tcadif checks them (types, enumerations, required
-// fields), and no field that neither ADIF nor our own list knows.
+// fields), and no field that ADIF does not know, unless it is an application's own
+// (APP_...) or the document's header declares it (USERDEFn).
 'use strict';
 
 const fs = require('fs');
 const { Field, Header, QSO } = require('tcadif');
 
-// Written by the converter though tcadif has no definition for them.
-const OUR_FIELDS = new Set([
-  'RDA', // the Russian district, written as the window writes it
-]);
-
 const knownQsoFields = new Set(QSO.defs.map(def => def.fieldName));
 const knownHeaderFields = new Set(Header.defs.map(def => def.fieldName));
 
-function isKnown(name, known) {
-  return known.has(name) || OUR_FIELDS.has(name) || name.startsWith('APP_');
+function isKnown(name, known, userFields) {
+  return known.has(name) || userFields.has(name) || name.startsWith('APP_');
+}
+
+// The name that a USERDEFn header field declares ("RDA", or "NAME,{A,B}" and
+// "NAME,{1:9}" with an enumeration or a range), or a problem with it, by ADIF's rules:
+// no ADIF field's name, no comma, colon, angle or curly bracket, no blank at either end.
+function userField(value) {
+  const name = value.split(',')[0];
+  if (name === '' || /[,:<>{}]/.test(name) || name !== name.trim()) {
+    return { problem: `declares the malformed name ${JSON.stringify(name)}` };
+  }
+  if (knownQsoFields.has(name.toUpperCase()) || knownHeaderFields.has(name.toUpperCase())) {
+    return { problem: `declares ${name}, which is an ADIF field` };
+  }
+  return { name: name.toUpperCase() };
 }
 
 // The problems of one document, each a line naming the file, the record and the field.
@@ -27,6 +37,7 @@ function check(file) {
   let records = 0;
   let sawHeader = false;
   let place = 'header';
+  const userFields = new Set();
   for (;;) {
     const field = Field.parse(text);
     if (field === null) break;
@@ -38,11 +49,24 @@ function check(file) {
                     `${field.dataLength} leaves ${JSON.stringify(gap.slice(0, 20))} after the value`);
     }
     text = rest;
+    if (!sawHeader && /^USERDEF[1-9][0-9]*$/.test(field.fieldName)) {
+      const declared = userField(field.data ?? '');
+      if (declared.problem) {
+        problems.push(`${file}: ${place}, field ${field.fieldName}: ${declared.problem}`);
+      } else {
+        userFields.add(declared.name);
+      }
+      continue;
+    }
     if (field.fieldName === 'EOH' || field.fieldName === 'EOR') {
       const block = Object.fromEntries(fields);
       const known = field.fieldName === 'EOH' ? knownHeaderFields : knownQsoFields;
-      for (const [name] of fields) {
-        if (!isKnown(name, known)) problems.push(`${file}: ${place}, field ${name}: unknown field`);
+      for (const [name, value] of fields) {
+        if (!isKnown(name, known, userFields)) {
+          problems.push(`${file}: ${place}, field ${name}: unknown field`);
+        } else if (userFields.has(name) && !/^[ -~]*$/.test(value ?? '')) {
+          problems.push(`${file}: ${place}, field ${name}: not an ADIF string`);
+        }
       }
       try {
         if (field.fieldName === 'EOH') new Header(block); else new QSO(block);

@@ -1,0 +1,489 @@
+// The items of contest exchanges: how a token reads as each, the ADIF fields they fill, and
+// which token of an exchange stands for which item.
+#include "cabrillo/exchange.h"
+
+#include <cstring>
+
+#include "cabrillo/bands_modes.h"
+#include "cabrillo/tokens.h"
+
+namespace tarvimek::cabrillo {
+namespace {
+
+struct ItemInfo {
+  std::string_view name;
+  ItemFields fields;
+};
+
+// In the order of Item.
+constexpr ItemInfo kItems[] = {
+    {"RST", {"RST_SENT", "RST_RCVD"}},
+    {"SERIAL", {"STX", "SRX"}},
+    {"CQZ", {"MY_CQ_ZONE", "CQZ"}},
+    {"ITUZ", {"MY_ITU_ZONE", "ITUZ"}},
+    {"SECTION", {"MY_ARRL_SECT", "ARRL_SECT"}},
+    {"STATE", {"MY_STATE", "STATE"}},
+    {"NAME", {"MY_NAME", "NAME"}},
+    {"GRID", {"MY_GRIDSQUARE", "GRIDSQUARE"}},
+    {"DOK", {"MY_DARC_DOK", "DARC_DOK"}},
+    {"IOTA", {"MY_IOTA", "IOTA"}},
+    {"POWER", {"TX_PWR", "RX_PWR"}},
+    {"PRECEDENCE", {"", "PRECEDENCE"}},
+    {"CHECK", {"", "CHECK"}},
+    {"CLASS", {"", "CLASS"}},
+    {"DISTRICT", {"MY_STATE", "STATE"}},
+    {"OBLAST", {"MY_STATE", "STATE"}},
+    {"YEAR", {}},
+    {"COORDINATES", {}},
+    {"TEAM", {}},
+    {"MEMBER", {}},
+    {"GROUP", {}},
+    {"TIME", {}},
+    {"NUMBER", {}},
+    {"TEXT", {}},
+};
+static_assert(std::size(kItems) == kItemCount);
+
+// ADIF's ARRL and RAC sections.
+constexpr std::string_view kSections[] = {
+    "AB",  "AK",  "AL",  "AR",  "AZ",  "BC",  "CO",  "CT",  "DE",  "EB", "EMA", "ENY", "EPA",
+    "EWA", "GA",  "GH",  "GTA", "IA",  "ID",  "IL",  "IN",  "KS",  "KY", "LA",  "LAX", "MAR",
+    "MB",  "MDC", "ME",  "MI",  "MN",  "MO",  "MS",  "MT",  "NB",  "NC", "ND",  "NE",  "NFL",
+    "NH",  "NL",  "NLI", "NM",  "NNJ", "NNY", "NS",  "NT",  "NTX", "NV", "NWT", "OH",  "OK",
+    "ON",  "ONE", "ONN", "ONS", "OR",  "ORG", "PAC", "PE",  "PR",  "QC", "RI",  "SB",  "SC",
+    "SCV", "SD",  "SDG", "SF",  "SFL", "SJV", "SK",  "SNJ", "STX", "SV", "TER", "TN",  "UT",
+    "VA",  "VI",  "VT",  "WCF", "WI",  "WMA", "WNY", "WPA", "WTX", "WV", "WWA", "WY",
+};
+
+// The states of the US with DC, and the provinces and territories of Canada, by ADIF's codes.
+constexpr std::string_view kStates[] = {
+    "AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID", "IL", "IN",
+    "KS", "KY", "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC", "ND", "NE", "NH", "NJ",
+    "NM", "NV", "NY", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VA", "VT", "WA",
+    "WI", "WV", "WY", "AB", "BC", "MB", "NB", "NL", "NS", "NT", "NU", "ON", "PE", "QC", "SK", "YT",
+};
+
+struct Alias {
+  std::string_view written;
+  std::string_view code;
+};
+
+// Older or longer spellings still heard, and ADIF's code for each.
+constexpr Alias kStateAliases[] = {{"NF", "NL"}, {"LB", "NL"},  {"LAB", "NL"},
+                                   {"PQ", "QC"}, {"PEI", "PE"}, {"NWT", "NT"}};
+constexpr Alias kSectionAliases[] = {{"NF", "NL"},  {"LB", "NL"}, {"PQ", "QC"},
+                                     {"PEI", "PE"}, {"YT", "NT"}, {"NU", "NT"}};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+  }
+  return true;
+}
+
+bool AllLetters(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!IsLetter(c)) return false;
+  }
+  return true;
+}
+
+bool HasLetter(std::string_view text) {
+  for (char c : text) {
+    if (IsLetter(c)) return true;
+  }
+  return false;
+}
+
+// `token` upper-cased into `buffer`, which must hold kValueSize bytes.
+std::string_view UpperCopy(std::string_view token, char* buffer) {
+  const std::size_t n = token.size() < kValueSize ? token.size() : kValueSize;
+  for (std::size_t i = 0; i < n; ++i) buffer[i] = Upper(token[i]);
+  return {buffer, n};
+}
+
+// The code of `list` or `aliases` that `token` spells in any letter case.
+std::string_view Lookup(std::string_view token, std::span<const std::string_view> list,
+                        std::span<const Alias> aliases) {
+  if (token.size() < 2 || token.size() > 3) return {};
+  for (std::string_view code : list) {
+    if (EqualIgnoringCase(token, code)) return code;
+  }
+  for (const Alias& alias : aliases) {
+    if (EqualIgnoringCase(token, alias.written)) return alias.code;
+  }
+  return {};
+}
+
+// A number of at most `digits` digits between `low` and `high`, written without leading
+// zeros into `buffer`.
+std::string_view Bounded(std::string_view token, std::size_t digits, int low, int high,
+                         char* buffer) {
+  if (token.size() > digits || !AllDigits(token)) return {};
+  int value = 0;
+  for (char c : token) value = value * 10 + (c - '0');
+  if (value < low || value > high) return {};
+  std::size_t n = 0;
+  if (value >= 100) buffer[n++] = static_cast<char>('0' + value / 100);
+  if (value >= 10) buffer[n++] = static_cast<char>('0' + value / 10 % 10);
+  buffer[n++] = static_cast<char>('0' + value % 10);
+  return {buffer, n};
+}
+
+// Watts as exchanged: digits, with the cut numbers of Morse ("T" or "O" for 0, "A" for 1,
+// "N" for 9), or "K"/"KW" for a kilowatt; written as plain digits into `buffer`.
+std::string_view Power(std::string_view token, char* buffer) {
+  if (EqualIgnoringCase(token, "K") || EqualIgnoringCase(token, "KW")) return "1000";
+  if (token.empty() || token.size() > 5) return {};
+  std::size_t n = 0;
+  bool digit = false;
+  for (char c : token) {
+    char d;
+    switch (Upper(c)) {
+      case 'T':
+      case 'O':
+        d = '0';
+        break;
+      case 'A':
+        d = '1';
+        break;
+      case 'N':
+        d = '9';
+        break;
+      default:
+        if (!IsDigit(c)) return {};
+        d = c;
+        digit = true;
+    }
+    if (n > 0 || d != '0') buffer[n++] = d;
+  }
+  if (!digit || n == 0) return {};
+  return {buffer, n};
+}
+
+// "EU-005" or "EU005" of a continent and an island group other than 000.
+std::string_view Iota(std::string_view token, char* buffer) {
+  static constexpr std::string_view kContinents[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
+  std::string_view number;
+  if (token.size() == 6 && token[2] == '-') {
+    number = token.substr(3);
+  } else if (token.size() == 5) {
+    number = token.substr(2);
+  } else {
+    return {};
+  }
+  if (!AllDigits(number) || number == "000") return {};
+  bool continent = false;
+  for (std::string_view known : kContinents)
+    continent |= EqualIgnoringCase(token.substr(0, 2), known);
+  if (!continent) return {};
+  buffer[0] = Upper(token[0]);
+  buffer[1] = Upper(token[1]);
+  buffer[2] = '-';
+  std::memcpy(buffer + 3, number.data(), 3);
+  return {buffer, 6};
+}
+
+// A field-day class: a count of transmitters and a letter for the kind of station (A-F in
+// ARRL Field Day; H, I, O and M in Winter Field Day).
+bool IsClass(std::string_view token) {
+  if (token.size() < 2 || token.size() > 3) return false;
+  const char kind = Upper(token.back());
+  const std::string_view count = token.substr(0, token.size() - 1);
+  return AllDigits(count) && count != "0" && count[0] != '0' &&
+         ((kind >= 'A' && kind <= 'F') || kind == 'H' || kind == 'I' || kind == 'M' || kind == 'O');
+}
+
+bool IsDashes(std::string_view token) {
+  return !token.empty() && token.find_first_not_of('-') == std::string_view::npos;
+}
+
+// ADIF's code of a Russian region: RDA's "ZK" (Zabaykalsky) is ADIF's "CT".
+std::string_view Region(std::string_view code, char* buffer) {
+  buffer[0] = Upper(code[0]);
+  buffer[1] = Upper(code[1]);
+  if (buffer[0] == 'Z' && buffer[1] == 'K') buffer[0] = 'C', buffer[1] = 'T';
+  return {buffer, 2};
+}
+
+}  // namespace
+
+std::string_view ItemName(Item item) { return kItems[static_cast<std::size_t>(item)].name; }
+
+bool ItemNamed(std::string_view name, Item& item) {
+  for (std::size_t i = 0; i < kItemCount; ++i) {
+    if (EqualIgnoringCase(name, kItems[i].name)) {
+      item = static_cast<Item>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string_view> ItemNames() {
+  std::vector<std::string_view> names;
+  for (const ItemInfo& info : kItems) names.push_back(info.name);
+  return names;
+}
+
+ItemFields FieldsOf(Item item) { return kItems[static_cast<std::size_t>(item)].fields; }
+
+bool IsNorthAmericanCall(std::string_view call) {
+  const std::string_view prefix = call.substr(0, call.find('/'));
+  if (prefix.size() < 2) return false;
+  const char a = Upper(prefix[0]);
+  const char b = Upper(prefix[1]);
+  if (a == 'K' || a == 'N' || a == 'W') return true;
+  if (a == 'A') return b >= 'A' && b <= 'L';
+  if (a == 'V') return (b >= 'A' && b <= 'G') || b == 'O' || b == 'Y';
+  if (a == 'C') return (b >= 'F' && b <= 'K') || b == 'Y' || b == 'Z';
+  if (a == 'X') return b >= 'J' && b <= 'O';
+  return false;
+}
+
+namespace {
+
+enum class FitKind : std::uint8_t { kNone, kWeak, kStrong };
+
+// ReadItem, with the value in `value`; inlined into the matching of exchanges, which reads
+// a token or two of every contact line.
+[[gnu::always_inline]] inline FitKind Read(Item item, std::string_view token,
+                                           const ItemContext& context, char* buffer,
+                                           std::string_view& value) {
+  const auto Fit = [&value](std::string_view v) {
+    value = v;
+    return FitKind::kStrong;
+  };
+  const auto Placeholder = [&value] {
+    value = {};
+    return FitKind::kStrong;
+  };
+  const auto Weak = [&value] {
+    value = {};
+    return FitKind::kWeak;
+  };
+  const auto NoFit = [] { return FitKind::kNone; };
+  switch (item) {
+    case Item::kReport:
+      if (!context.reports) return NoFit();
+      if (IsReport(token) || (context.digital && IsDecibelReport(token))) return Fit(token);
+      return NoFit();
+    case Item::kSerial:
+      return IsNumber(token) ? Fit(token) : NoFit();
+    case Item::kCqZone: {
+      const std::string_view zone = Bounded(token, 2, 1, 40, buffer);
+      return zone.empty() ? NoFit() : Fit(zone);
+    }
+    case Item::kItuZone: {
+      const std::string_view zone = Bounded(token, 2, 1, 90, buffer);
+      return zone.empty() ? NoFit() : Fit(zone);
+    }
+    case Item::kSection:
+    case Item::kState: {
+      if (EqualIgnoringCase(token, "DX")) return Placeholder();
+      const std::string_view code = item == Item::kState
+                                        ? Lookup(token, kStates, kStateAliases)
+                                        : Lookup(token, kSections, kSectionAliases);
+      if (code.empty()) return NoFit();
+      // The same letters from elsewhere are a country's prefix, not a state ("OK", "CT").
+      return context.northAmerican ? Fit(code) : Placeholder();
+    }
+    case Item::kName:
+      return token.size() <= 20 && AllLetters(token) ? Fit(token) : NoFit();
+    case Item::kGrid:
+      if (EqualIgnoringCase(token, "ZZ00")) return Placeholder();
+      if (token.size() < 4 || !IsGridSquare(token)) return NoFit();
+      return Fit(UpperCopy(token, buffer));
+    case Item::kDok:
+      if (EqualIgnoringCase(token, "NM")) return Placeholder();
+      if (token.size() < 2 || token.size() > 12 || !IsLettersAndDigits(token) ||
+          !HasLetter(token)) {
+        return NoFit();
+      }
+      return Fit(UpperCopy(token, buffer));
+    case Item::kIota: {
+      if (IsDashes(token)) return Placeholder();
+      const std::string_view reference = Iota(token, buffer);
+      return reference.empty() ? NoFit() : Fit(reference);
+    }
+    case Item::kPower: {
+      const std::string_view watts = Power(token, buffer);
+      return watts.empty() ? NoFit() : Fit(watts);
+    }
+    case Item::kPrecedence:
+      return token.size() == 1 &&
+                     std::string_view("QABUMS").find(Upper(token[0])) != std::string_view::npos
+                 ? Fit(UpperCopy(token, buffer))
+                 : NoFit();
+    case Item::kCheck:
+      return token.size() == 2 && AllDigits(token) ? Fit(token) : NoFit();
+    case Item::kClass:
+      return IsClass(token) ? Fit(UpperCopy(token, buffer)) : NoFit();
+    case Item::kDistrict:
+      return IsDistrictCode(token) ? Fit(token) : NoFit();
+    case Item::kOblast:
+      return IsTwoLetters(token) ? Fit(Region(token, buffer)) : NoFit();
+    case Item::kYear:
+      return token.size() == 2 && AllDigits(token) ? Placeholder() : NoFit();
+    case Item::kCoordinates:
+      return IsCoordinates(token, true) ? Placeholder() : NoFit();
+    case Item::kTeam:
+      return token.size() == 3 && IsLettersAndDigits(token) && HasLetter(token) ? Placeholder()
+                                                                                : NoFit();
+    case Item::kMember:
+      if (AllDigits(token) || EqualIgnoringCase(token, "NM")) return Placeholder();
+      if (token.size() >= 3 && EqualIgnoringCase(token.substr(0, 3), "NTC") &&
+          (token.size() == 3 || AllDigits(token.substr(3)))) {
+        return Placeholder();
+      }
+      return NoFit();
+    case Item::kGroup:
+      return token.size() <= 8 && IsLettersAndDigits(token) ? Placeholder() : NoFit();
+    case Item::kTime: {
+      char hhmm[4];
+      return token.size() == 4 && ReadTime(token, hhmm) ? Placeholder() : NoFit();
+    }
+    case Item::kNumber:
+      return IsNumber(token) ? Weak() : NoFit();
+    case Item::kText:
+      return Weak();
+  }
+  return NoFit();
+}
+
+}  // namespace
+
+ItemReading ReadItem(Item item, std::string_view token, const ItemContext& context, char* buffer) {
+  std::string_view value;
+  const FitKind fit = Read(item, token, context, buffer, value);
+  return {fit != FitKind::kNone, fit == FitKind::kWeak, value};
+}
+
+bool ExchangeSpec::Has(Item item) const {
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t k = 0; k < slots[i].count; ++k) {
+      if (slots[i].items[k] == item) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string ReadSide(std::string_view text, ExchangeSpec& spec) {
+  spec = ExchangeSpec{};
+  text = TrimBlanks(text);
+  if (text.empty()) return "names no items";
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of(" \t");
+    std::string_view word = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : TrimBlanks(text.substr(end));
+    if (spec.count == ExchangeSpec::kMaxSlots) {
+      return "has more than " + std::to_string(ExchangeSpec::kMaxSlots) + " places";
+    }
+    Slot& slot = spec.slots[spec.count++];
+    while (true) {
+      const std::size_t bar = word.find('|');
+      const std::string_view name = word.substr(0, bar);
+      Item item;
+      if (!ItemNamed(name, item)) {
+        return name.empty() ? "has an empty item" : std::string(name) + " is no item";
+      }
+      if (slot.count == Slot::kMaxItems) {
+        return "joins more than " + std::to_string(Slot::kMaxItems) + " items with |";
+      }
+      slot.items[slot.count++] = item;
+      if (bar == std::string_view::npos) break;
+      word.remove_prefix(bar + 1);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ReadExchanges(std::string_view text, Exchanges& exchanges) {
+  const std::size_t slash = text.find('/');
+  if (slash != std::string_view::npos && text.find('/', slash + 1) != std::string_view::npos) {
+    return "has more than one /";
+  }
+  std::string problem = ReadSide(text.substr(0, slash), exchanges.sent);
+  if (!problem.empty()) return (slash == std::string_view::npos ? "" : "SENT ") + problem;
+  if (slash == std::string_view::npos) {
+    exchanges.received = exchanges.sent;
+    return {};
+  }
+  problem = ReadSide(text.substr(slash + 1), exchanges.received);
+  return problem.empty() ? std::string() : "RECEIVED " + problem;
+}
+
+void MatchExchange(std::span<const std::string_view> tokens, const ExchangeSpec& spec,
+                   const ItemContext& context, ExchangeMatch& match) {
+  const std::size_t n =
+      tokens.size() < ExchangeMatch::kMaxTokens ? tokens.size() : ExchangeMatch::kMaxTokens;
+  match.count = n;
+  const std::size_t m = spec.count;
+  // How token `i` fits slot `k`: as the first of its items that it fits.
+  const auto tryRead = [&](std::size_t i, std::size_t k, std::string_view& value, Item& item) {
+    const Slot& slot = spec.slots[k];
+    for (std::size_t a = 0; a < slot.count; ++a) {
+      const FitKind fit = Read(slot.items[a], tokens[i], context, match.buffers[i].data(), value);
+      if (fit != FitKind::kNone) {
+        item = slot.items[a];
+        return fit;
+      }
+    }
+    return FitKind::kNone;
+  };
+  const auto take = [&](std::size_t i, std::size_t k, std::string_view value, Item item) {
+    match.slotOf[i] = static_cast<std::int8_t>(k);
+    match.values[i] = value;
+    match.items[i] = item;
+  };
+
+  if (spec.positional) {
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string_view value;
+      Item item = Item::kText;
+      match.slotOf[i] = -1;
+      if (i < m && tryRead(i, i, value, item) != FitKind::kNone) take(i, i, value, item);
+    }
+    return;
+  }
+
+  std::size_t next = 0;  // the first slot still free
+  for (std::size_t i = 0; i < n; ++i) {
+    match.slotOf[i] = -1;
+    std::size_t weak = m;
+    Item weakItem = Item::kText;
+    for (std::size_t k = next; k < m; ++k) {
+      std::string_view value;
+      Item item;
+      const FitKind fit = tryRead(i, k, value, item);
+      if (fit == FitKind::kStrong) {
+        take(i, k, value, item);
+        next = k + 1;
+        break;
+      }
+      if (fit == FitKind::kWeak && weak == m) weak = k, weakItem = item;
+    }
+    if (match.slotOf[i] < 0 && weak != m) {
+      take(i, weak, {}, weakItem);  // a weak fit has no value
+      next = weak + 1;
+    }
+  }
+}
+
+}  // namespace tarvimek::cabrillo
