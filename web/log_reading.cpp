@@ -221,6 +221,14 @@ void SetOption(PageOptions& options, std::string_view name, std::string_view val
                   ": not an ADIF digital mode or MODE/SUBMODE");
     }
     options.reading.digitalMode = value;
+  } else if (name == "exchange") {
+    // Blanks alone say nothing, as an empty field does.
+    const bool blank = value.find_first_not_of(" \t") == std::string_view::npos;
+    if (!blank) {
+      const std::string problem = cabrillo::ExchangeProblem(value);
+      if (!problem.empty()) throw Error("--exchange " + std::string(value) + ": " + problem);
+    }
+    options.reading.exchange = blank ? std::string_view() : value;
   } else if (name == "skip-bad-lines") {
     options.skipBadLines = !value.empty();
   } else {
@@ -402,6 +410,16 @@ void LogReading::Count() const {
   bandModes_ = counter.BandModes();
   timeline_ = counter.ContactsOverTime();
   counted_ = true;
+}
+
+bool LogReading::HasDocument() const {
+  if (summary_.badLines > 0 && !skipBadLines_) return false;
+  return summary_.contactLines == 0 || summary_.records > 0;
+}
+
+std::string_view LogReading::WhyNoContact() const {
+  if (summary_.contactLines == 0 || summary_.records > 0) return {};
+  return cabrillo::BadLineKindText(summary_.MostCommonBadLineKind());
 }
 
 std::vector<std::string_view> LogReading::DocumentPieces() const {

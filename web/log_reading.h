@@ -23,9 +23,10 @@ struct PageOptions {
 
 // Sets the option `name` of `options` from the value of the page's control of that name:
 // "contest" (--contest; "" reads the log's CONTEST: line), "digital-mode" (--digital-mode;
-// "" none) and "skip-bad-lines" ("" off, "on" on). Throws Error "unknown option NAME",
-// or "--contest NAME: no such contest is known" and "--digital-mode MODE: not an ADIF
-// digital mode or MODE/SUBMODE" as the command line refuses them.
+// "" none), "exchange" (--exchange; "" or blanks: the contest's) and "skip-bad-lines" (""
+// off, "on" on). Throws Error "unknown option NAME", or "--contest NAME: no such contest
+// is known", "--digital-mode MODE: not an ADIF digital mode or MODE/SUBMODE" and
+// "--exchange ITEMS: what is wrong" as the command line refuses them.
 void SetOption(PageOptions& options, std::string_view name, std::string_view value);
 
 // What the page says about a log beside its counts, each a key of the page's texts.
@@ -84,8 +85,12 @@ class LogReading {
   const std::vector<cabrillo::BadLine>& BadLines() const { return badLines_; }
   const std::vector<Notice>& Notices() const { return notices_; }
 
-  // Whether the log has a document: it has no bad line, or they are skipped.
-  bool HasDocument() const { return summary_.badLines == 0 || skipBadLines_; }
+  // Whether the log has a document, as the command line writes one: it has no bad line,
+  // or they are skipped; and a log with contact lines has a record.
+  bool HasDocument() const;
+  // For a log with contact lines and no record, what most of them have wrong, as the
+  // command line says it ("mode DG needs --digital-mode"); empty for any other log.
+  std::string_view WhyNoContact() const;
   // The document's name, as the command line names it beside the log: "K1IR.adi".
   const std::string& DocumentName() const { return documentName_; }
   // The document's text, byte for byte what tarvimek-convert --cabrillo writes; valid

@@ -92,6 +92,17 @@ TEST(LogReading, ContestOptionChoosesTheLayout) {
   EXPECT_EQ(Text(reading.DocumentPieces()), CommandLineDocument(log, cqww));
 }
 
+TEST(LogReading, NoRecordOfContactLinesLeavesNoDocumentEvenWhenSkipping) {
+  const LogReading reading =
+      Read("QSO: 14074 DG 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\n", Options("", true));
+  EXPECT_FALSE(reading.HasDocument());
+  EXPECT_EQ(reading.WhyNoContact(), "mode DG needs --digital-mode");
+  // A log without contact lines has a document of no record, as the command line writes.
+  const LogReading empty = Read("START-OF-LOG: 3.0\n", Options("", true));
+  EXPECT_TRUE(empty.HasDocument());
+  EXPECT_EQ(empty.WhyNoContact(), "");
+}
+
 struct NameCase {
   const char* name;
   const char* logName;
@@ -140,12 +151,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  "--contest NO-SUCH: no such contest is known"},
                       OptionCase{"UnknownDigitalMode", "digital-mode", "CW",
                                  "--digital-mode CW: not an ADIF digital mode or MODE/SUBMODE"},
+                      OptionCase{"UnknownExchangeItem", "exchange", "FOO",
+                                 "--exchange FOO: FOO is no item"},
                       OptionCase{"UnknownOption", "colour", "red", "unknown option colour"}),
     [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
 TEST(SetOption, EmptyValuesAreTheDefaults) {
   PageOptions options = Options("FT8", true);
   SetOption(options, "contest", "RDAC");
+  SetOption(options, "exchange", "RST SERIAL / RST SERIAL");
+  EXPECT_EQ(options.reading.exchange, "RST SERIAL / RST SERIAL");
+  SetOption(options, "exchange", "  ");
+  EXPECT_EQ(options.reading.exchange, "");
   SetOption(options, "contest", "");
   SetOption(options, "digital-mode", "");
   SetOption(options, "skip-bad-lines", "");

@@ -160,8 +160,9 @@ class Log {
       event.preventDefault();
       this.fail(event.message || 'the worker stopped');
     };
+    this.options = currentOptions();
     this.worker.postMessage(
-        {type: 'read', module: compiledReader, file: this.file, options: currentOptions()});
+        {type: 'read', module: compiledReader, file: this.file, options: this.options});
     this.render();
   }
 
@@ -293,7 +294,11 @@ class Log {
     const summary = answer.summary;
     const parts = [];
     if (!summary.hasDocument) {
-      parts.push(element('p', {class: 'reason'}, text('bad-lines-no-document', summary.badLines)));
+      // As the command line says it: bad lines not skipped, or no line to write.
+      const skipped = this.options['skip-bad-lines'] !== '';
+      parts.push(element('p', {class: 'reason'},
+          skipped ? text('no-contact-no-document', summary.contactLines, summary.whyNoContact)
+                  : text('bad-lines-no-document', summary.badLines)));
     }
     if (answer.notices.length > 0) {
       parts.push(element('ul', {class: 'notices'},

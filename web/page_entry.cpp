@@ -133,7 +133,8 @@ EMSCRIPTEN_KEEPALIVE int tv_read(const char* logName) {
 }
 
 // What the reading found: contact lines, records, bad lines, contest, station call,
-// "1" when there is a document or "0", the document's name, then the notices' keys.
+// "1" when there is a document or "0", the document's name, why no contact line could be
+// read (for a log with contact lines and no record; else empty), then the notices' keys.
 EMSCRIPTEN_KEEPALIVE int tv_summary() {
   return Guarded([] {
     const tarvimek::cabrillo::LogSummary& summary = reading->Summary();
@@ -144,6 +145,7 @@ EMSCRIPTEN_KEEPALIVE int tv_summary() {
     Cell(summary.stationCall);
     Cell(reading->HasDocument() ? "1" : "0");
     Cell(reading->DocumentName());
+    Cell(reading->WhyNoContact());
     for (const tarvimek::web::Notice notice : reading->Notices()) {
       Cell(tarvimek::web::NoticeKey(notice));
     }

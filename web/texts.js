@@ -41,6 +41,12 @@ const TEXTS = {
     'bad-lines-no-document': n =>
       `${englishCount(n, 'contact line', 'contact lines')} could not be read, so no document ` +
       'was written. Tick “Skip bad lines” to write the others.',
+    'no-contact-no-document': (n, why) =>
+      (n === 1 ? `Its one contact line could not be read: ${why}`
+               : `None of its ${n.toLocaleString('en')} contact lines could be read, most for this: ${why}`) +
+      '; no document was written.',
+    'exchange': 'Exchange items (SENT / RECEIVED)',
+    'exchange-hint': 'for a contest no table knows, e.g. RST SERIAL / RST DISTRICT; empty: the contest’s',
     'station-call': 'Station',
     'contest-read': 'Contest',
     'contest-unknown': 'not named',
@@ -112,6 +118,12 @@ const TEXTS = {
     'bad-lines-no-document': n =>
       `${russianCount(n, 'строку QSO', 'строки QSO', 'строк QSO')} не удалось прочитать, поэтому ` +
       'документ не записан. Отметьте «Пропускать ошибочные строки», чтобы записать остальные.',
+    'no-contact-no-document': (n, why) =>
+      (n === 1 ? `Единственную строку QSO не удалось прочитать: ${why}`
+               : `Ни одну из ${n.toLocaleString('ru')} строк QSO не удалось прочитать, чаще всего из-за этого: ${why}`) +
+      '; документ не записан.',
+    'exchange': 'Состав обмена (ПЕРЕДАНО / ПРИНЯТО)',
+    'exchange-hint': 'для контеста, которого нет в таблице, например RST SERIAL / RST DISTRICT; пусто — как в контесте',
     'station-call': 'Позывной',
     'contest-read': 'Контест',
     'contest-unknown': 'не назван',

@@ -86,7 +86,7 @@ function read(message) {
   }
   call('tv_read', ['string'], [file.name]);
   const [contactLines, records, badLines, contest, stationCall, hasDocument, documentName,
-         ...notices] = call('tv_summary', [], []);
+         whyNoContact, ...notices] = call('tv_summary', [], []);
   const bad = call('tv_bad_lines', ['number', 'number'], [0, BAD_LINES_SHOWN]);
   const badShown = [];
   for (let i = 0; i < bad.length; i += 3) {
@@ -102,6 +102,7 @@ function read(message) {
       stationCall,
       hasDocument: hasDocument === '1',
       documentName,
+      whyNoContact,
     },
     notices,
     badLines: badShown,

@@ -41,6 +41,7 @@ function commandLineDocument(log, options) {
     args.push('--cabrillo');
     if (options.contest) args.push('--contest', options.contest);
     if (options['digital-mode']) args.push('--digital-mode', options['digital-mode']);
+    if (options.exchange) args.push('--exchange', options.exchange);
     if (options['skip-bad-lines']) args.push('--skip-bad-lines');
   }
   args.push('-o', '-', log);

@@ -123,6 +123,14 @@ test('each option reads the open logs again, with the command line\'s meaning', 
   assert.equal(hooks.state, 'done');
   await assertDocuments('QA1ZZ.cbr', fixture('QA1ZZ.cbr'), {...options, contest: 'CQ-WW'});
 
+  await page.$eval('#exchange', input => { input.value = 'RST SERIAL / RST DISTRICT'; });
+  await page.$eval('#exchange', input => input.dispatchEvent(new Event('change')));
+  hooks = await finished(page, 'QA1ZZ.cbr');
+  assert.equal(hooks.state, 'done');
+  await assertDocuments('QA1ZZ.cbr', fixture('QA1ZZ.cbr'),
+                        {...options, contest: 'CQ-WW', exchange: 'RST SERIAL / RST DISTRICT'});
+  await page.$eval('#exchange', input => { input.value = ''; });
+
   await setOption(page, 'skip-bad-lines', false);
   await setOption(page, 'digital-mode', 'MFSK/FT4');
   await setOption(page, 'contest', '');
@@ -194,6 +202,19 @@ test('bad input gets a clear message, and the page goes on working', async () =>
   const hooks = await finished(page, 'sample.log');
   assert.equal(hooks.state, 'done');
   await assertDocuments('sample.log', SAMPLE, {});
+});
+
+test('a log none of whose contact lines can be read has no document, even skipping', async () => {
+  await openPage();
+  await setOption(page, 'skip-bad-lines', true);
+  const log = writeLog('DG.log', 'QSO: 14074 DG 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\r\n');
+  await choose(page, log);
+  const hooks = await finished(page, 'DG.log');
+  assert.equal(hooks.state, 'failed');
+  assert.deepEqual(hooks.reason, [
+    'Its one contact line could not be read: mode DG needs --digital-mode; no document was written.',
+  ]);
+  await assertDocuments('DG.log', log, {'skip-bad-lines': true});
 });
 
 // A log of `contacts` contact lines, calls made from the line's number.
