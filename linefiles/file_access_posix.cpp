@@ -116,14 +116,16 @@ class DescriptorSink final : public ByteSink {
       if (failed_) throw StreamWriteError();
       return;
     }
-    std::unique_lock lock(mutex_);
-    // The first piece waits: a small document is written whole at Finish, with no thread.
-    if (!writer_.joinable() && queued_) StartWriter();
-    if (writer_.joinable()) changed_.wait(lock, [this] { return !queued_; });
-    if (failed_) throw StreamWriteError();
-    queue_.assign(bytes);
-    queued_ = true;
-    changed_.notify_all();
+    Queue([bytes](std::string& queue) { queue.assign(bytes); });
+  }
+
+  // The pieces given up need no copy: they go to the writer as they are.
+  void Take(std::string& bytes) override {
+    if (!inBackground_) {
+      Write(bytes);
+      return;
+    }
+    Queue([&bytes](std::string& queue) { queue.swap(bytes); });
   }
 
   // Waits until every piece is written. Throws "Stream write error".
@@ -141,6 +143,19 @@ class DescriptorSink final : public ByteSink {
   }
 
  private:
+  // Puts the next piece in the queue with `put`, once the queue is free.
+  template <typename Put>
+  void Queue(const Put& put) {
+    std::unique_lock lock(mutex_);
+    // The first piece waits: a small document is written whole at Finish, with no thread.
+    if (!writer_.joinable() && queued_) StartWriter();
+    if (writer_.joinable()) changed_.wait(lock, [this] { return !queued_; });
+    if (failed_) throw StreamWriteError();
+    put(queue_);
+    queued_ = true;
+    changed_.notify_all();
+  }
+
   void StartWriter() {
     try {
       writer_ = std::thread([this] { WriteQueued(); });

@@ -148,9 +148,12 @@ void TextWriter::AppendLines(std::span<const std::string_view> lines) {
 
 void TextWriter::Flush() {
   if (used_ == 0) return;
-  const std::size_t used = used_;
+  const std::size_t size = buffer_.size();
+  buffer_.resize(used_);
   used_ = 0;
-  sink_.Write({buffer_.data(), used});
+  sink_.Take(buffer_);
+  // What comes back is as good as the buffer given, mostly of its size already.
+  buffer_.resize(size);
 }
 
 }  // namespace tarvimek

@@ -37,6 +37,9 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Throws Error "Stream write error" (or what the destination throws).
   virtual void Write(std::string_view bytes) = 0;
+  // As Write, for bytes whose memory the caller gives up: the sink may keep it and leave
+  // `bytes` holding other memory, of any size and content, for the caller to reuse.
+  virtual void Take(std::string& bytes) { Write(bytes); }
 };
 
 // Where lines go, in order.
