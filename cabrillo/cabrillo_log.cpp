@@ -850,6 +850,7 @@ LogSummary ConvertLog(const LineSource& log, const ReadOptions& options, LineSin
   // may show the contact line wrapped.
   bool pending = false;
   std::int64_t pendingNumber = 0;
+  std::string pendingLine;  // its text, for the bad line it may become
   const auto settle = [&](bool wrapped) {
     if (!pending) return;
     pending = false;
@@ -865,6 +866,7 @@ LogSummary ConvertLog(const LineSource& log, const ReadOptions& options, LineSin
                   " looks like the rest of it";
     ++summary.badLines;
     ++summary.badLinesByKind[static_cast<std::size_t>(bad.kind)];
+    bad.line.swap(pendingLine);
     if (onBadLine) onBadLine(bad);
   };
   for (; contact; contact = nextLine()) {
@@ -877,10 +879,12 @@ LogSummary ConvertLog(const LineSource& log, const ReadOptions& options, LineSin
     if (reader.ReadContact(body, isXQso, writer, bad)) {
       pending = true;
       pendingNumber = lineNumber;
+      if (onBadLine) pendingLine.assign(line);
     } else {
       bad.lineNumber = lineNumber;
       ++summary.badLines;
       ++summary.badLinesByKind[static_cast<std::size_t>(bad.kind)];
+      bad.line.assign(line);
       if (onBadLine) onBadLine(bad);
     }
   }

@@ -51,6 +51,7 @@ struct BadLine {
   std::int64_t lineNumber = 0;  // 1-based index of the line in the log
   std::string message;          // what is wrong, e.g. "cannot tell the worked call among ..."
   BadLineKind kind = BadLineKind::kTooFewFields;
+  std::string line;  // the contact line itself, as it stands in the log
 };
 
 // What a reading found, beside the document.

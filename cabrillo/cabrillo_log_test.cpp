@@ -344,6 +344,7 @@ TEST_P(BadLines, AreReportedWithTheirNumber) {
   ASSERT_EQ(conversion.badLines.size(), 1u);
   EXPECT_EQ(conversion.badLines[0].lineNumber, 2);
   EXPECT_EQ(conversion.badLines[0].message, c.message);
+  EXPECT_EQ(conversion.badLines[0].line, c.line);
   EXPECT_EQ(conversion.contactLines, 2);
   EXPECT_EQ(conversion.records, 1);
   EXPECT_EQ(Records(conversion).size(), 1u);
@@ -390,6 +391,7 @@ TEST(ConvertLog, ContactLinesAreRecordsPlusBadLines) {
   EXPECT_EQ(conversion.records, 2);
   ASSERT_EQ(conversion.badLines.size(), 1u);
   EXPECT_EQ(conversion.badLines[0].lineNumber, 5);
+  EXPECT_EQ(conversion.badLines[0].line, "QSO: 7025 CW 2024-03-02 1003 QA1ZZ");
   EXPECT_EQ(Records(conversion).size(), 2u);
 }
 
@@ -617,6 +619,7 @@ TEST(ConvertLog, AWrappedContactLineIsABadLine) {
   EXPECT_EQ(conversion.badLines[0].lineNumber, 2);
   EXPECT_EQ(conversion.badLines[0].message,
             "the line seems wrapped: line 3 looks like the rest of it");
+  EXPECT_EQ(conversion.badLines[0].line, "QSO:  7030 CW 2017-11-25 2121 K1IR 599 5 SQ9E 599");
   EXPECT_EQ(conversion.records, 1);
 }
 

@@ -48,6 +48,15 @@ holds a Russian district code, the record also carries the RDA district and
 the STATE and CNTY fields derived from it.
 
 This package holds ${tarvimek_programs}.")
+if(TARVIMEK_PAGE)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+
+It also holds a page for the web browser that reads the logs of any logger
+by their fields, in the contest's exchange, shows the records and the lines
+it cannot read, and writes the ADIF documents, offline.")
+  # The page's desktop entry opens it in the default browser.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)
+endif()
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TARVIMEK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)

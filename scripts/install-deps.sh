@@ -10,6 +10,7 @@ packages=(
   clang-14 libclang-rt-14-dev valgrind
   dpkg-dev file desktop-file-utils appstream lintian man-db zip
   time
+  emscripten chromium
 )
 
 # Node and npm run the test-only ADIF check (tcadif). A Node from elsewhere (NodeSource,

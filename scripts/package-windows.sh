@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes the Windows zip from a finished Windows build: tarvimek.exe, tarvimek-convert.exe,
-# README.txt and LICENSE.txt (CR LF line ends) at the top of tarvimek-VERSION-win32.zip.
+# the page tarvimek.html, README.txt and LICENSE.txt (CR LF line ends) at the top of
+# tarvimek-VERSION-win32.zip.
 #
 #   bash scripts/package-windows.sh WINDOWS_BUILD_FOLDER [OUTPUT_FOLDER]
 #
-# The zip lands in OUTPUT_FOLDER (default: the build folder).
+# The zip lands in OUTPUT_FOLDER (default: the build folder). The page is the one that
+# scripts/web.sh built (TARVIMEK_PAGE names another).
 set -euo pipefail
 
 fail() { echo "package-windows: $*" >&2; exit 1; }
@@ -32,11 +34,14 @@ program() {
 }
 window=$(program tarvimek.exe GUI)
 converter=$(program tarvimek-convert.exe console)
+page=$(realpath -m "${TARVIMEK_PAGE:-build/web/tarvimek.html}")
+[ -f "$page" ] || fail "no page at $page: bash scripts/web.sh builds it"
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cp "$window" "$stage/tarvimek.exe"
 cp "$converter" "$stage/tarvimek-convert.exe"
+cp "$page" "$stage/tarvimek.html"
 # UTF-8 with a byte-order mark, so that every Notepad shows the Cyrillic command name.
 {
   printf '\xef\xbb\xbf'
@@ -54,17 +59,17 @@ mtime=$(TZ=UTC git log -1 --format=%cd --date=format-local:'%Y-%m-%d %H:%M:%S' 2
 (
   cd "$stage"
   export TZ=UTC
-  touch -d "$mtime" tarvimek.exe tarvimek-convert.exe README.txt LICENSE.txt
-  zip -q -X -9 "$zip" tarvimek.exe tarvimek-convert.exe README.txt LICENSE.txt
+  touch -d "$mtime" tarvimek.exe tarvimek-convert.exe tarvimek.html README.txt LICENSE.txt
+  zip -q -X -9 "$zip" tarvimek.exe tarvimek-convert.exe tarvimek.html README.txt LICENSE.txt
 )
 
-# What went in is exactly the four files, and the texts have only CR LF line ends.
+# What went in is exactly the five files, and the texts have only CR LF line ends.
 listing=$(cmake -E tar tf "$zip")
-[ "$listing" = $'tarvimek.exe\ntarvimek-convert.exe\nREADME.txt\nLICENSE.txt' ] ||
+[ "$listing" = $'tarvimek.exe\ntarvimek-convert.exe\ntarvimek.html\nREADME.txt\nLICENSE.txt' ] ||
   fail "unexpected zip contents: $listing"
 check=$(mktemp -d -p "$stage")
 (cd "$check" && cmake -E tar xf "$zip")
-for f in tarvimek.exe tarvimek-convert.exe README.txt LICENSE.txt; do
+for f in tarvimek.exe tarvimek-convert.exe tarvimek.html README.txt LICENSE.txt; do
   cmp "$stage/$f" "$check/$f" || fail "$f changed in the zip"
 done
 for text in README.txt LICENSE.txt; do

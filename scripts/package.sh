@@ -16,13 +16,18 @@ SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
 
 fail() { echo "package: $*" >&2; exit 1; }
 
+echo "== build the page"
+bash scripts/web.sh
+web_page=$PWD/build/web/tarvimek.html
+
 echo "== build the Debian package"
 # Debian's own compiler and linker flags, with every hardening feature.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIMEK_BUILD_TESTS=OFF \
-  -DTARVIMEK_BUILD_GUI="$gui" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
+  -DTARVIMEK_BUILD_GUI="$gui" -DTARVIMEK_PAGE="$web_page" -DCMAKE_CXX_FLAGS="$cxxflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB)
@@ -52,7 +57,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Section)" = hamradio ] || fail "section is $(field Section)"
 # dpkg-shlibdeps found the libraries the programs link.
 depends=$(field Depends | tr ',' '\n' | awk '{print $1}')
-needed=(libc6 libstdc++6)
+needed=(libc6 libstdc++6 xdg-utils)
 [ "$gui" = ON ] && needed+=(libqt6core6 libqt6gui6 libqt6widgets6)
 for lib in "${needed[@]}"; do
   grep -qxF "$lib" <<<"$depends" || fail "Depends lacks $lib: $(field Depends)"
@@ -65,18 +70,21 @@ expected=(
   ./usr/share/man/man1/tarvimek-convert.1.gz
   ./usr/share/doc/tarvimek/changelog.gz
   ./usr/share/doc/tarvimek/copyright
+  ./usr/share/tarvimek/tarvimek.html
+  ./usr/share/applications/tarvimek-page.desktop
+  ./usr/share/lintian/overrides/tarvimek
+  ./usr/share/icons/hicolor/scalable/apps/tarvimek.svg
 )
+for size in 16 22 24 32 48 64 128 256; do
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/tarvimek.png")
+done
 if [ "$gui" = ON ]; then
   expected+=(
     ./usr/bin/tarvimek
     ./usr/share/man/man1/tarvimek.1.gz
     ./usr/share/applications/tarvimek.desktop
-    ./usr/share/icons/hicolor/scalable/apps/tarvimek.svg
     ./usr/share/metainfo/org.tarvimek.tarvimek.metainfo.xml
   )
-  for size in 16 22 24 32 48 64 128 256; do
-    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/tarvimek.png")
-  done
 fi
 for path in "${expected[@]}"; do
   awk '{print $NF}' "$work/contents" | grep -qxF "$path" || fail "the package lacks $path"
@@ -100,6 +108,14 @@ for page in "$work"/tree/usr/share/man/man1/*.gz; do
     [ -z "$warnings" ] || fail "$page: $warnings"
   fi
 done
+
+echo "== the page and its desktop entry"
+cmp "$work/tree/usr/share/tarvimek/tarvimek.html" "$web_page" ||
+  fail "the package's page is not the one scripts/web.sh built"
+desktop-file-validate "$work/tree/usr/share/applications/tarvimek-page.desktop"
+grep -qx 'Exec=xdg-open /usr/share/tarvimek/tarvimek.html' \
+  "$work/tree/usr/share/applications/tarvimek-page.desktop" ||
+  fail "the page's desktop entry does not open the page in the browser"
 
 if [ "$gui" = ON ]; then
   echo "== icons"

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything from scratch and runs every test: the plain build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything from scratch and runs every test: the page, the plain build with the
+# page's tests in Chromium, then the same unit and program tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
 
-echo "== build and test"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== build the page"
+bash scripts/web.sh
+
+echo "== build and test, the page too"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTARVIMEK_PAGE="$PWD/build/web/tarvimek.html"
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 

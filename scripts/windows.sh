@@ -203,8 +203,11 @@ configure_windows i686 "$i686_tests" wine || fail "configure i686"
 build_windows i686 || fail "build i686"
 say "built after $((SECONDS - stage_start)) s"
 
-# The release zip, from the 32-bit programs just built; the script checks what went in.
-check "the Windows zip packs the 32-bit programs" bash scripts/package-windows.sh "$out/i686"
+# The release zip, from the 32-bit programs just built and the page; the script checks
+# what went in.
+check "the page for the zip is built" bash scripts/web.sh
+check "the Windows zip packs the 32-bit programs and the page" \
+  bash scripts/package-windows.sh "$out/i686"
 
 exe_window="$out/i686/ui/win32/tarvimek.exe"
 exe_convert="$out/i686/cli/tarvimek-convert.exe"

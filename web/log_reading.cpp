@@ -1,0 +1,486 @@
+// One log as the page reads it: the reading, the table's rows and order, the counts.
+#include "web/log_reading.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "cli/output_names.h"
+#include "conversion/conversion_run.h"
+#include "linefiles/error.h"
+#include "linefiles/utf16.h"
+
+namespace tarvimek::web {
+namespace {
+
+constexpr std::string_view kEndOfHeader = "<EOH>";
+// How much of a log is read at a time. Large pieces: in the page each read of the file
+// costs a round trip to the browser, which a million-contact log in 1 MB pieces feels.
+constexpr std::size_t kPieceSize = std::size_t{16} << 20;
+
+// Watches the bytes that a reading takes: whether they start with a UTF-16 mark, and
+// whether a 0x00 byte, which ends a text that has no such mark, stands among them.
+class WatchedBytes final : public ByteSource {
+ public:
+  explicit WatchedBytes(ByteSource& bytes) : bytes_(bytes) {}
+
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    const std::size_t n = bytes_.ReadAt(offset, into, size);
+    if (offset == 0) {
+      if (n > 0) anyByte_ = true;
+      if (n >= 2 && Utf16Mark(std::string_view(into, n))) utf16_ = true;
+    }
+    if (!utf16_ && std::memchr(into, 0, n) != nullptr) zeroByte_ = true;
+    return n;
+  }
+
+  bool AnyByte() const { return anyByte_; }
+  bool Utf16() const { return utf16_; }
+  bool ZeroByte() const { return zeroByte_; }
+
+ private:
+  ByteSource& bytes_;
+  bool anyByte_ = false;
+  bool utf16_ = false;
+  bool zeroByte_ = false;
+};
+
+bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// The number that the digits of `digits` write (they are digits: the records' dates and
+// times are checked as they are read).
+int Number(std::string_view digits) {
+  int number = 0;
+  for (const char digit : digits) number = number * 10 + (digit - '0');
+  return number;
+}
+
+// Days from 1970-01-01 to the day `yyyymmdd` (a date as the records hold it, 1930 on).
+std::int64_t DayNumber(std::string_view yyyymmdd) {
+  static constexpr int kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
+                                               181, 212, 243, 273, 304, 334};
+  const int year = Number(yyyymmdd.substr(0, 4));
+  const int month = std::clamp(Number(yyyymmdd.substr(4, 2)), 1, 12);
+  const int day = Number(yyyymmdd.substr(6, 2));
+  // Leap days of the years from 1 up to `y`, `y` left out.
+  const auto leapDaysBefore = [](std::int64_t y) {
+    return (y - 1) / 4 - (y - 1) / 100 + (y - 1) / 400;
+  };
+  std::int64_t days = 365 * (std::int64_t{year} - 1970) + leapDaysBefore(year) -
+                      leapDaysBefore(1970) + kDaysBeforeMonth[month - 1] + day - 1;
+  if (month > 2 && IsLeapYear(year)) ++days;
+  return days;
+}
+
+// Calls `take(name, value)` for each field of the ADIF record `record` ("<CALL:5>QA1AA ...
+// <EOR>") in order, each value by its declared length, until `take` returns true. A plain
+// loop over the bytes: the page's pictures count every record of a log this way.
+template <typename Take>
+void ForEachField(std::string_view record, const Take& take) {
+  const char* at = record.data();
+  const char* const end = at + record.size();
+  while (at < end) {
+    if (*at++ != '<') continue;
+    const char* const name = at;
+    while (at < end && *at != ':' && *at != '>') ++at;
+    if (at == end) return;
+    if (*at == '>') {  // <EOR>, or a tag without a value
+      ++at;
+      continue;
+    }
+    const std::string_view field(name, static_cast<std::size_t>(at - name));
+    std::size_t length = 0;
+    for (++at; at < end && *at >= '0' && *at <= '9'; ++at) {
+      length =
+          std::min<std::size_t>(length * 10 + static_cast<std::size_t>(*at - '0'), record.size());
+    }
+    while (at < end && *at != '>') ++at;  // past a data type, as in <QSO_DATE:8:D>
+    if (at == end) return;
+    ++at;
+    length = std::min(length, static_cast<std::size_t>(end - at));
+    if (take(field, std::string_view(at, length))) return;
+    at += length;
+  }
+}
+
+// The decimal number that `text` starts with, and what follows it; 0 and all of `text`
+// when it starts with none. (The "C" locale's strtod: floating from_chars is not in every
+// standard library the page is built with.)
+std::pair<double, std::string_view> LeadingNumber(std::string_view text) {
+  const std::string copy(text);
+  char* end = nullptr;
+  const double number = std::strtod(copy.c_str(), &end);
+  return {number, text.substr(static_cast<std::size_t>(end - copy.c_str()))};
+}
+
+// A band's wavelength in metres, from its ADIF name ("160m", "70cm", "2.5mm", "submm"):
+// the larger, the lower the band.
+double Wavelength(std::string_view band) {
+  const auto [number, unit] = LeadingNumber(band);
+  if (unit == "cm") return number / 100;
+  if (unit == "mm") return number / 1000;
+  return number;
+}
+
+double NumberOf(std::string_view text) { return LeadingNumber(text).first; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Orders texts as people read them: runs of digits by their value ("9" before "10").
+bool NaturalLess(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      while (i < a.size() && a[i] == '0') ++i;
+      while (j < b.size() && b[j] == '0') ++j;
+      std::size_t ei = i, ej = j;
+      while (ei < a.size() && IsDigit(a[ei])) ++ei;
+      while (ej < b.size() && IsDigit(b[ej])) ++ej;
+      if (ei - i != ej - j) return ei - i < ej - j;
+      const int order = a.substr(i, ei - i).compare(b.substr(j, ej - j));
+      if (order != 0) return order < 0;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+    ++i;
+    ++j;
+  }
+  return a.size() - i < b.size() - j;
+}
+
+// Two fields shown as one cell, with a blank between them where both have a value.
+std::string Joined(std::string_view first, std::string_view second) {
+  std::string cell(first);
+  if (!first.empty() && !second.empty()) cell += ' ';
+  cell += second;
+  return cell;
+}
+
+std::string ModeOf(std::string_view record) {
+  std::string mode(FieldOf(record, "MODE"));
+  const std::string_view submode = FieldOf(record, "SUBMODE");
+  if (!submode.empty()) (mode += '/') += submode;
+  return mode;
+}
+
+// The cell of `column` for the record `r`, as the table shows it.
+std::string CellOf(std::string_view r, Column column) {
+  switch (column) {
+    case Column::kCall:
+      return std::string(FieldOf(r, "CALL"));
+    case Column::kDate: {
+      const std::string_view date = FieldOf(r, "QSO_DATE");
+      if (date.size() != 8) return std::string(date);
+      return std::string(date.substr(0, 4)) + '-' + std::string(date.substr(4, 2)) + '-' +
+             std::string(date.substr(6, 2));
+    }
+    case Column::kTime: {
+      const std::string_view time = FieldOf(r, "TIME_ON");
+      if (time.size() != 4) return std::string(time);
+      return std::string(time.substr(0, 2)) + ':' + std::string(time.substr(2, 2));
+    }
+    case Column::kBand:
+      return std::string(FieldOf(r, "BAND"));
+    case Column::kFrequency:
+      return std::string(FieldOf(r, "FREQ"));
+    case Column::kMode:
+      return ModeOf(r);
+    case Column::kReportSent:
+      return std::string(FieldOf(r, "RST_SENT"));
+    case Column::kReportReceived:
+      return std::string(FieldOf(r, "RST_RCVD"));
+    case Column::kExchangeSent:
+      return Joined(FieldOf(r, "STX"), FieldOf(r, "STX_STRING"));
+    case Column::kExchangeReceived:
+      return Joined(FieldOf(r, "SRX"), FieldOf(r, "SRX_STRING"));
+    case Column::kDistrict:
+      return std::string(FieldOf(r, "CNTY"));
+    case Column::kState:
+      return std::string(FieldOf(r, "STATE"));
+    case Column::kGridSquare:
+      return std::string(FieldOf(r, "GRIDSQUARE"));
+  }
+  return {};
+}
+
+}  // namespace
+
+void SetOption(PageOptions& options, std::string_view name, std::string_view value) {
+  if (name == "contest") {
+    if (!value.empty() && !cabrillo::IsKnownContest(value)) {
+      throw Error("--contest " + std::string(value) + ": no such contest is known");
+    }
+    options.reading.contest = value;
+  } else if (name == "digital-mode") {
+    if (!value.empty() && !cabrillo::IsDigitalMode(value)) {
+      throw Error("--digital-mode " + std::string(value) +
+                  ": not an ADIF digital mode or MODE/SUBMODE");
+    }
+    options.reading.digitalMode = value;
+  } else if (name == "exchange") {
+    // Blanks alone say nothing, as an empty field does.
+    const bool blank = value.find_first_not_of(" \t") == std::string_view::npos;
+    if (!blank) {
+      const std::string problem = cabrillo::ExchangeProblem(value);
+      if (!problem.empty()) throw Error("--exchange " + std::string(value) + ": " + problem);
+    }
+    options.reading.exchange = blank ? std::string_view() : value;
+  } else if (name == "skip-bad-lines") {
+    options.skipBadLines = !value.empty();
+  } else {
+    throw Error("unknown option " + std::string(name));
+  }
+}
+
+std::string_view NoticeKey(Notice notice) {
+  switch (notice) {
+    case Notice::kEmptyFile:
+      return "empty-file";
+    case Notice::kNotText:
+      return "not-text";
+    case Notice::kNoContactLines:
+      return "no-contact-lines";
+    case Notice::kUtf16:
+      return "utf16";
+  }
+  return {};
+}
+
+std::string_view ColumnKey(Column column) {
+  static constexpr std::string_view kKeys[kColumnCount] = {"call",          "date",
+                                                           "time",          "band",
+                                                           "frequency",     "mode",
+                                                           "report-sent",   "report-received",
+                                                           "exchange-sent", "exchange-received",
+                                                           "district",      "state",
+                                                           "grid"};
+  return kKeys[static_cast<std::size_t>(column)];
+}
+
+std::string_view FieldOf(std::string_view record, std::string_view name) {
+  std::string_view found;
+  ForEachField(record, [&](std::string_view field, std::string_view value) {
+    if (field != name) return false;
+    found = value;
+    return true;
+  });
+  return found;
+}
+
+// The counts of the pictures, taken from each record in turn.
+class LogReading::Counter {
+ public:
+  // Counts the record `line`.
+  void Add(std::string_view line) {
+    // The record writer puts these first, SUBMODE (if any) right after MODE: the rest
+    // of the record need not be looked at.
+    std::string_view band, mode, submode, date, time;
+    bool afterMode = false;
+    ForEachField(line, [&](std::string_view name, std::string_view value) {
+      if (afterMode) {
+        if (name == "SUBMODE") submode = value;
+        return true;
+      }
+      if (name == "BAND") {
+        band = value;
+      } else if (name == "MODE") {
+        mode = value;
+        afterMode = true;
+      } else if (name == "QSO_DATE") {
+        date = value;
+      } else if (name == "TIME_ON") {
+        time = value;
+      }
+      return false;
+    });
+    CountBandMode(band, mode, submode);
+    if (date.size() != 8 || time.size() < 2) return;
+    // Runs of contacts share a day: its number is worked out once a run.
+    if (date != std::string_view(lastDate_.data(), lastDate_.size())) {
+      std::copy(date.begin(), date.end(), lastDate_.begin());
+      lastDay_ = DayNumber(date);
+    }
+    const std::int64_t hour = lastDay_ * 24 + Number(time.substr(0, 2));
+    // Contacts come mostly in time order: most of them count into the last hour's entry.
+    if (lastHour_ == hours_.end() || lastHour_->first != hour) {
+      lastHour_ = hours_.try_emplace(hour, 0).first;
+    }
+    ++lastHour_->second;
+  }
+
+  std::vector<BandModeCount> BandModes() const {
+    std::vector<BandModeCount> counts;
+    for (const BandMode& count : bandModes_) {
+      std::string mode = count.mode;
+      if (!count.submode.empty()) (mode += '/') += count.submode;
+      counts.push_back({count.band, std::move(mode), count.contacts});
+    }
+    std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+      const double wavelengthA = Wavelength(a.band), wavelengthB = Wavelength(b.band);
+      if (wavelengthA != wavelengthB) return wavelengthA > wavelengthB;
+      return a.band != b.band ? a.band < b.band : a.mode < b.mode;
+    });
+    return counts;
+  }
+
+  Timeline ContactsOverTime() const {
+    Timeline timeline;
+    if (hours_.empty()) return timeline;
+    const std::int64_t first = hours_.begin()->first;
+    const std::int64_t last = hours_.rbegin()->first;
+    if (last - first >= Timeline::kMaxSteps) timeline.stepHours = 24;
+    timeline.startHour = first - first % timeline.stepHours;
+    const std::int64_t steps = (last - timeline.startHour) / timeline.stepHours + 1;
+    if (steps > Timeline::kMaxSteps) return timeline;  // too long a span to draw
+    timeline.contacts.assign(static_cast<std::size_t>(steps), 0);
+    for (const auto& [hour, contacts] : hours_) {
+      timeline
+          .contacts[static_cast<std::size_t>((hour - timeline.startHour) / timeline.stepHours)] +=
+          contacts;
+    }
+    return timeline;
+  }
+
+ private:
+  struct BandMode {
+    std::string band, mode, submode;
+    std::int64_t contacts = 0;
+  };
+
+  // A log has a few bands and modes, and runs of contacts on one: the last one counted is
+  // tried first, and no text is copied for a pair met before.
+  void CountBandMode(std::string_view band, std::string_view mode, std::string_view submode) {
+    const auto is = [&](const BandMode& count) {
+      return count.band == band && count.mode == mode && count.submode == submode;
+    };
+    if (last_ < bandModes_.size() && is(bandModes_[last_])) {
+      ++bandModes_[last_].contacts;
+      return;
+    }
+    for (last_ = 0; last_ < bandModes_.size(); ++last_) {
+      if (is(bandModes_[last_])) {
+        ++bandModes_[last_].contacts;
+        return;
+      }
+    }
+    bandModes_.push_back({std::string(band), std::string(mode), std::string(submode), 1});
+  }
+
+  std::vector<BandMode> bandModes_;
+  std::size_t last_ = 0;
+  std::map<std::int64_t, std::int64_t> hours_;
+  std::map<std::int64_t, std::int64_t>::iterator lastHour_ = hours_.end();
+  std::array<char, 8> lastDate_{};
+  std::int64_t lastDay_ = 0;
+};
+
+LogReading::LogReading(ByteSource& bytes, std::string_view logName, const PageOptions& options)
+    : skipBadLines_(options.skipBadLines), documentName_(cli::AdiNameBesideLog(logName)) {
+  WatchedBytes watched(bytes);
+  const TextLines log(watched, kPieceSize);
+  summary_ =
+      cabrillo::ConvertLog(log, options.reading, document_,
+                           [this](const cabrillo::BadLine& bad) { badLines_.push_back(bad); });
+  for (std::int64_t i = 0; i < document_.LineCount(); ++i) {
+    if (document_.LineAt(i) == kEndOfHeader) {
+      firstRecord_ = i + 1;
+      break;
+    }
+  }
+  order_.resize(static_cast<std::size_t>(document_.LineCount() - firstRecord_));
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::int32_t>(i);
+
+  if (!watched.AnyByte()) {
+    notices_.push_back(Notice::kEmptyFile);
+    return;
+  }
+  if (watched.Utf16()) notices_.push_back(Notice::kUtf16);
+  if (watched.ZeroByte()) notices_.push_back(Notice::kNotText);
+  if (summary_.contactLines == 0) notices_.push_back(Notice::kNoContactLines);
+}
+
+void LogReading::Count() const {
+  if (counted_) return;
+  Counter counter;
+  for (std::int64_t record = 0; record < RowCount(); ++record) counter.Add(Record(record));
+  bandModes_ = counter.BandModes();
+  timeline_ = counter.ContactsOverTime();
+  counted_ = true;
+}
+
+bool LogReading::HasDocument() const {
+  if (summary_.badLines > 0 && !skipBadLines_) return false;
+  return summary_.contactLines == 0 || summary_.records > 0;
+}
+
+std::string_view LogReading::WhyNoContact() const {
+  if (summary_.contactLines == 0 || summary_.records > 0) return {};
+  return cabrillo::BadLineKindText(summary_.MostCommonBadLineKind());
+}
+
+std::vector<std::string_view> LogReading::DocumentPieces() const {
+  if (!HasDocument()) return {};
+  return document_.TextPieces();
+}
+
+std::string_view LogReading::Record(std::int64_t record) const {
+  return document_.LineAt(firstRecord_ + record);
+}
+
+void LogReading::Sort(Column column, bool descending) {
+  const std::size_t n = order_.size();
+  for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::int32_t>(i);
+  const auto sortBy = [&](const auto& keys, const auto& less) {
+    std::stable_sort(order_.begin(), order_.end(), [&](std::int32_t a, std::int32_t b) {
+      return descending ? less(keys[b], keys[a]) : less(keys[a], keys[b]);
+    });
+  };
+  switch (column) {
+    case Column::kFrequency:
+    case Column::kBand: {
+      // Records without a frequency go with their band's lowest; the band alone by wavelength.
+      std::vector<std::pair<double, double>> keys(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view record = Record(static_cast<std::int64_t>(i));
+        keys[i] = {-Wavelength(FieldOf(record, "BAND")),
+                   column == Column::kBand ? 0 : NumberOf(FieldOf(record, "FREQ"))};
+      }
+      sortBy(keys, std::less<>());
+      return;
+    }
+    default:
+      break;
+  }
+  // The rest by their text; the date with the time, which is what people mean by it.
+  std::vector<std::string> keys(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view record = Record(static_cast<std::int64_t>(i));
+    if (column == Column::kDate) {
+      keys[i] = Joined(FieldOf(record, "QSO_DATE"), FieldOf(record, "TIME_ON"));
+    } else {
+      keys[i] = CellOf(record, column);
+    }
+  }
+  sortBy(keys, [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+}
+
+std::array<std::string, kColumnCount> LogReading::Row(std::int64_t row) const {
+  if (row < 0 || row >= RowCount()) throw ListIndexOutOfBounds(row);
+  const std::string_view record = Record(order_[static_cast<std::size_t>(row)]);
+  std::array<std::string, kColumnCount> cells;
+  for (std::size_t i = 0; i < kColumnCount; ++i) cells[i] = CellOf(record, Column(i));
+  return cells;
+}
+
+void WriteColumnsDocument(ByteSource& bytes, ByteSink& sink) {
+  LineReader lines(bytes, kPieceSize);
+  TextWriter text(sink);
+  StreamConversion(lines, text);
+  text.Flush();
+}
+
+}  // namespace tarvimek::web

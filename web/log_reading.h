@@ -1,0 +1,150 @@
+// One log as the page reads it: its ADIF document, its bad lines, the rows of its table and
+// the counts of its pictures. Plain C++, so that it is tested like the other libraries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cabrillo/cabrillo_log.h"
+#include "linefiles/line_list.h"
+#include "linefiles/line_stream.h"
+
+namespace tarvimek::web {
+
+// The options of a reading, with the meaning they have on the command line.
+struct PageOptions {
+  cabrillo::ReadOptions reading;
+  bool skipBadLines = false;
+};
+
+// Sets the option `name` of `options` from the value of the page's control of that name:
+// "contest" (--contest; "" reads the log's CONTEST: line), "digital-mode" (--digital-mode;
+// "" none), "exchange" (--exchange; "" or blanks: the contest's) and "skip-bad-lines" (""
+// off, "on" on). Throws Error "unknown option NAME", or "--contest NAME: no such contest
+// is known", "--digital-mode MODE: not an ADIF digital mode or MODE/SUBMODE" and
+// "--exchange ITEMS: what is wrong" as the command line refuses them.
+void SetOption(PageOptions& options, std::string_view name, std::string_view value);
+
+// What the page says about a log beside its counts, each a key of the page's texts.
+enum class Notice {
+  kEmptyFile,       // the file holds no byte
+  kNotText,         // a 0x00 byte ends the text early: an image or another binary file
+  kNoContactLines,  // no QSO: or X-QSO: line
+  kUtf16,           // the log is UTF-16 text, decoded as the command line decodes it
+};
+std::string_view NoticeKey(Notice notice);
+
+// The columns of the table of records, in their order.
+enum class Column {
+  kCall,
+  kDate,
+  kTime,
+  kBand,
+  kFrequency,
+  kMode,
+  kReportSent,
+  kReportReceived,
+  kExchangeSent,
+  kExchangeReceived,
+  kDistrict,
+  kState,
+  kGridSquare,
+};
+inline constexpr std::size_t kColumnCount = 13;
+// The column's key among the page's texts ("call", "date", ...).
+std::string_view ColumnKey(Column column);
+
+// Contacts of one band in one mode.
+struct BandModeCount {
+  std::string band;  // ADIF's name, "20m"
+  std::string mode;  // MODE, or MODE/SUBMODE
+  std::int64_t contacts = 0;
+};
+
+// Contacts over time, in steps of one hour (or one day, when the hours would be too many
+// to draw), from the step of the first contact to that of the last.
+struct Timeline {
+  static constexpr std::int64_t kMaxSteps = 24 * 31;
+  std::int64_t startHour = 0;          // of the first step, in hours since 1970-01-01 00:00 UTC
+  std::int64_t stepHours = 1;          // 1 or 24
+  std::vector<std::int64_t> contacts;  // of each step; empty when there is no record
+};
+
+class LogReading {
+ public:
+  // Reads the log `logName` from `bytes` with `options`, as tarvimek-convert --cabrillo
+  // does, keeping the document, the bad lines and the counts. Throws std::bad_alloc and
+  // what `bytes` throws.
+  LogReading(ByteSource& bytes, std::string_view logName, const PageOptions& options);
+
+  const cabrillo::LogSummary& Summary() const { return summary_; }
+  const std::vector<cabrillo::BadLine>& BadLines() const { return badLines_; }
+  const std::vector<Notice>& Notices() const { return notices_; }
+
+  // Whether the log has a document, as the command line writes one: it has no bad line,
+  // or they are skipped; and a log with contact lines has a record.
+  bool HasDocument() const;
+  // For a log with contact lines and no record, what most of them have wrong, as the
+  // command line says it ("mode DG needs --digital-mode"); empty for any other log.
+  std::string_view WhyNoContact() const;
+  // The document's name, as the command line names it beside the log: "K1IR.adi".
+  const std::string& DocumentName() const { return documentName_; }
+  // The document's text, byte for byte what tarvimek-convert --cabrillo writes; valid
+  // while this reading lasts. Empty without a document.
+  std::vector<std::string_view> DocumentPieces() const;
+
+  // The records in the table's order; Sort changes the order, log order at first.
+  std::int64_t RowCount() const { return static_cast<std::int64_t>(order_.size()); }
+  // Orders the rows by `column`, ascending or descending; rows alike keep log order.
+  // Throws std::bad_alloc.
+  void Sort(Column column, bool descending);
+  // The cells of row `row` (0 <= row < RowCount()), as the table shows them.
+  // Throws std::bad_alloc.
+  std::array<std::string, kColumnCount> Row(std::int64_t row) const;
+
+  // Contacts by band (lowest frequency first) and mode. Counted at the first call of this
+  // or ContactsOverTime, so that a log shows as read before its pictures are drawn.
+  // Throws std::bad_alloc.
+  const std::vector<BandModeCount>& BandModes() const {
+    Count();
+    return bandModes_;
+  }
+  const Timeline& ContactsOverTime() const {
+    Count();
+    return timeline_;
+  }
+
+ private:
+  class Counter;
+
+  void Count() const;
+
+  std::string_view Record(std::int64_t record) const;
+
+  cabrillo::LogSummary summary_;
+  std::vector<cabrillo::BadLine> badLines_;
+  std::vector<Notice> notices_;
+  bool skipBadLines_ = false;
+  std::string documentName_;
+  LineList document_;
+  std::int64_t firstRecord_ = 0;  // the index of the first record among the document's lines
+  std::vector<std::int32_t> order_;
+  mutable bool counted_ = false;
+  mutable std::vector<BandModeCount> bandModes_;
+  mutable Timeline timeline_;
+};
+
+// Writes the default conversion of the log in `bytes` (the window's U.adi, byte for byte
+// what tarvimek-convert LOG writes) into `sink`. Throws std::bad_alloc and what `bytes`
+// and `sink` throw.
+void WriteColumnsDocument(ByteSource& bytes, ByteSink& sink);
+
+// The value of the field `name` in the ADIF record `record` ("<CALL:5>QA1AA ... <EOR>"),
+// by the field's declared length; empty when the record has no such field.
+std::string_view FieldOf(std::string_view record, std::string_view name);
+
+}  // namespace tarvimek::web

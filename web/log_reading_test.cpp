@@ -1,0 +1,357 @@
+// Tests of the page's reading of a log: its document against the reading's own, bad lines,
+// options by name, notices, the table's cells and order, and the counts of the pictures.
+#include "web/log_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_run.h"
+#include "linefiles/error.h"
+#include "linefiles/line_files.h"
+
+namespace tarvimek::web {
+namespace {
+
+constexpr std::string_view kRdaLog =
+    "START-OF-LOG: 3.0\r\n"
+    "CONTEST: RDAC\r\n"
+    "CALLSIGN: UA9ABC\r\n"
+    "QSO:  7080 PH 2019-08-17 1310 UA9ABC 59 SV12 RW3DEF 59 MO45\r\n"
+    "QSO: 14074 DG 2019-08-17 1400 UA9ABC 599 SV12 RA9XYZ 599 TO01\r\n"
+    "QSO: 14080 CW 2019-08-17 1402 UA9ABC 599 SV12\r\n"
+    "QSO: 3510 CW 2019-08-17 1555 UA9ABC 599 SV12 UA1AAA 599 LO10\r\n"
+    "END-OF-LOG:\r\n";
+
+std::string Text(const std::vector<std::string_view>& pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+// What tarvimek-convert --cabrillo writes for `log`, when it writes a document.
+std::string CommandLineDocument(std::string_view log, const cabrillo::ReadOptions& options) {
+  LineList lines;
+  SplitLines(log, lines);
+  const cabrillo::LogConversion conversion = cabrillo::ConvertLog(lines, options);
+  return Text(conversion.document.TextPieces());
+}
+
+LogReading Read(std::string_view log, const PageOptions& options = {},
+                std::string_view name = "UA9ABC.log") {
+  MemoryBytes bytes(log);
+  return LogReading(bytes, name, options);
+}
+
+PageOptions Options(std::string_view digitalMode, bool skip) {
+  PageOptions options;
+  SetOption(options, "digital-mode", digitalMode);
+  SetOption(options, "skip-bad-lines", skip ? "on" : "");
+  return options;
+}
+
+TEST(LogReading, DocumentIsTheCommandLinesWithBadLinesSkipped) {
+  const LogReading reading = Read(kRdaLog, Options("FT8", true));
+  cabrillo::ReadOptions options;
+  options.digitalMode = "FT8";
+  EXPECT_TRUE(reading.HasDocument());
+  EXPECT_EQ(Text(reading.DocumentPieces()), CommandLineDocument(kRdaLog, options));
+  EXPECT_EQ(reading.Summary().contactLines, 4);
+  EXPECT_EQ(reading.Summary().records, 3);
+  EXPECT_EQ(reading.Summary().badLines, 1);
+  EXPECT_EQ(reading.Summary().contest, "RDAC");
+  EXPECT_EQ(reading.Summary().stationCall, "UA9ABC");
+  EXPECT_EQ(reading.DocumentName(), "UA9ABC.adi");
+}
+
+TEST(LogReading, BadLinesWithoutSkippingLeaveNoDocumentButKeepTheTable) {
+  const LogReading reading = Read(kRdaLog);
+  EXPECT_FALSE(reading.HasDocument());
+  EXPECT_TRUE(reading.DocumentPieces().empty());
+  ASSERT_EQ(reading.BadLines().size(), 2u);
+  EXPECT_EQ(reading.BadLines()[0].lineNumber, 5);
+  EXPECT_EQ(reading.BadLines()[0].message, "mode DG needs --digital-mode");
+  EXPECT_EQ(reading.BadLines()[0].line,
+            "QSO: 14074 DG 2019-08-17 1400 UA9ABC 599 SV12 RA9XYZ 599 TO01");
+  EXPECT_EQ(reading.BadLines()[1].lineNumber, 6);
+  EXPECT_EQ(reading.BadLines()[1].message, "cannot tell the worked call among 599 SV12");
+  EXPECT_EQ(reading.BadLines()[1].line, "QSO: 14080 CW 2019-08-17 1402 UA9ABC 599 SV12");
+  EXPECT_EQ(reading.RowCount(), 2);
+}
+
+TEST(LogReading, ContestOptionChoosesTheLayout) {
+  // Without a contest the call cannot be told; CQ-WW's exchange layout tells it.
+  constexpr std::string_view log = "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 14 QL2ABC 599 16\n";
+  PageOptions options;
+  SetOption(options, "contest", "CQ-WW");
+  const LogReading reading = Read(log, options);
+  cabrillo::ReadOptions cqww;
+  cqww.contest = "CQ-WW";
+  EXPECT_EQ(reading.Summary().contest, "CQ-WW");
+  EXPECT_EQ(Text(reading.DocumentPieces()), CommandLineDocument(log, cqww));
+}
+
+TEST(LogReading, NoRecordOfContactLinesLeavesNoDocumentEvenWhenSkipping) {
+  const LogReading reading =
+      Read("QSO: 14074 DG 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\n", Options("", true));
+  EXPECT_FALSE(reading.HasDocument());
+  EXPECT_EQ(reading.WhyNoContact(), "mode DG needs --digital-mode");
+  // A log without contact lines has a document of no record, as the command line writes.
+  const LogReading empty = Read("START-OF-LOG: 3.0\n", Options("", true));
+  EXPECT_TRUE(empty.HasDocument());
+  EXPECT_EQ(empty.WhyNoContact(), "");
+}
+
+struct NameCase {
+  const char* name;
+  const char* logName;
+  const char* documentName;
+};
+
+class DocumentNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DocumentNames, AreTheCommandLines) {
+  EXPECT_EQ(Read("", {}, GetParam().logName).DocumentName(), GetParam().documentName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DocumentNames,
+                         ::testing::Values(NameCase{"Extension", "K1IR.log", "K1IR.adi"},
+                                           NameCase{"TwoDots", "K1IR.2024.cbr", "K1IR.2024.adi"},
+                                           NameCase{"NoExtension", "K1IR", "K1IR.adi"},
+                                           NameCase{"Hidden", ".log", ".log.adi"},
+                                           NameCase{"Cyrillic", "Лог.txt", "Лог.adi"}),
+                         [](const ::testing::TestParamInfo<NameCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct OptionCase {
+  const char* name;
+  const char* option;
+  const char* value;
+  const char* message;
+};
+
+class RefusedOptions : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(RefusedOptions, SayWhy) {
+  const OptionCase& c = GetParam();
+  PageOptions options;
+  try {
+    SetOption(options, c.option, c.value);
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()), c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedOptions,
+    ::testing::Values(OptionCase{"UnknownContest", "contest", "NO-SUCH",
+                                 "--contest NO-SUCH: no such contest is known"},
+                      OptionCase{"UnknownDigitalMode", "digital-mode", "CW",
+                                 "--digital-mode CW: not an ADIF digital mode or MODE/SUBMODE"},
+                      OptionCase{"UnknownExchangeItem", "exchange", "FOO",
+                                 "--exchange FOO: FOO is no item"},
+                      OptionCase{"UnknownOption", "colour", "red", "unknown option colour"}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+TEST(SetOption, EmptyValuesAreTheDefaults) {
+  PageOptions options = Options("FT8", true);
+  SetOption(options, "contest", "RDAC");
+  SetOption(options, "exchange", "RST SERIAL / RST SERIAL");
+  EXPECT_EQ(options.reading.exchange, "RST SERIAL / RST SERIAL");
+  SetOption(options, "exchange", "  ");
+  EXPECT_EQ(options.reading.exchange, "");
+  SetOption(options, "contest", "");
+  SetOption(options, "digital-mode", "");
+  SetOption(options, "skip-bad-lines", "");
+  EXPECT_EQ(options.reading.contest, "");
+  EXPECT_EQ(options.reading.digitalMode, "");
+  EXPECT_FALSE(options.skipBadLines);
+}
+
+struct NoticeCase {
+  const char* name;
+  std::string bytes;
+  std::vector<Notice> notices;
+};
+
+class Notices : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(Notices, SayWhatTheFileIs) {
+  const LogReading reading = Read(GetParam().bytes);
+  EXPECT_EQ(reading.Notices(), GetParam().notices);
+}
+
+// A little-endian UTF-16 text with its mark.
+std::string Utf16(std::string_view ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) (bytes += c) += '\0';
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Notices,
+    ::testing::Values(
+        NoticeCase{"Empty", "", {Notice::kEmptyFile}},
+        NoticeCase{"Image",
+                   std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+                   {Notice::kNotText, Notice::kNoContactLines}},
+        NoticeCase{
+            "NoContactLine", "START-OF-LOG: 3.0\r\nEND-OF-LOG:\r\n", {Notice::kNoContactLines}},
+        NoticeCase{"Utf16",
+                   Utf16("QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\r\n"),
+                   {Notice::kUtf16}},
+        NoticeCase{"ContactsThenZero",
+                   std::string("QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 001 QL2ABC 599 017\r\n") +
+                       '\0' + "QSO: 14025 CW 2024-03-02 1001 QA1ZZ 599 002 QL2ABD 599 018\r\n",
+                   {Notice::kNotText}},
+        NoticeCase{"PlainLog", std::string(kRdaLog), {}}),
+    [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+
+TEST(LogReading, RowsShowTheRecordsFields) {
+  const LogReading reading = Read(kRdaLog, Options("MFSK/FT4", true));
+  ASSERT_EQ(reading.RowCount(), 3);
+  const auto first = reading.Row(0);
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kCall)], "RW3DEF");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kDate)], "2019-08-17");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kTime)], "13:10");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kBand)], "40m");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kFrequency)], "7.080");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kMode)], "SSB");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kReportSent)], "59");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kReportReceived)], "59");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kExchangeSent)], "SV12");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kExchangeReceived)], "MO45");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kDistrict)], "MO-45");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kState)], "MO");
+  EXPECT_EQ(first[static_cast<std::size_t>(Column::kGridSquare)], "");
+  EXPECT_EQ(reading.Row(1)[static_cast<std::size_t>(Column::kMode)], "MFSK/FT4");
+  EXPECT_THROW(reading.Row(3), Error);
+}
+
+// The calls of the rows, in the table's order.
+std::string Calls(const LogReading& reading) {
+  std::string calls;
+  for (std::int64_t row = 0; row < reading.RowCount(); ++row) {
+    if (!calls.empty()) calls += ' ';
+    calls += reading.Row(row)[static_cast<std::size_t>(Column::kCall)];
+  }
+  return calls;
+}
+
+struct SortCase {
+  const char* name;
+  Column column;
+  bool descending;
+  const char* calls;
+};
+
+class Sorting : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(Sorting, OrdersTheRows) {
+  // Frequencies whose text orders otherwise than their value, bands by their names
+  // likewise, serials of different lengths, and two contacts of the same minute.
+  LogReading reading = Read(
+      "CONTEST: CQ-WW\n"
+      "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 14 QB1B 599 9\n"
+      "QSO: 7025 CW 2024-03-02 0900 QA1ZZ 599 14 QC1C 599 10\n"
+      "QSO: 144 CW 2024-03-01 2300 QA1ZZ 599 14 QA1A 599 100\n"
+      "QSO: 7010 CW 2024-03-02 1000 QA1ZZ 599 14 QD1D 599 9\n");
+  reading.Sort(GetParam().column, GetParam().descending);
+  EXPECT_EQ(Calls(reading), GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, Sorting,
+    ::testing::Values(
+        SortCase{"Call", Column::kCall, false, "QA1A QB1B QC1C QD1D"},
+        SortCase{"CallDescending", Column::kCall, true, "QD1D QC1C QB1B QA1A"},
+        SortCase{"Frequency", Column::kFrequency, false, "QD1D QC1C QB1B QA1A"},
+        SortCase{"Band", Column::kBand, false, "QC1C QD1D QB1B QA1A"},
+        SortCase{"BandDescending", Column::kBand, true, "QA1A QB1B QC1C QD1D"},
+        SortCase{"DateWithTime", Column::kDate, false, "QA1A QC1C QB1B QD1D"},
+        SortCase{"ExchangeByNumber", Column::kExchangeReceived, false, "QB1B QD1D QC1C QA1A"},
+        SortCase{"ExchangeDescending", Column::kExchangeReceived, true, "QA1A QC1C QB1B QD1D"}),
+    [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
+
+TEST(LogReading, CountsByBandAndMode) {
+  const LogReading reading = Read(
+      "QSO: 14025 CW 2024-03-02 1000 QA1ZZ 599 14 QB1B 599 9\n"
+      "QSO: 3525 CW 2024-03-02 1001 QA1ZZ 599 14 QB1C 599 9\n"
+      "QSO: 14250 PH 2024-03-02 1002 QA1ZZ 59 14 QB1D 59 9\n"
+      "QSO: 14030 CW 2024-03-02 1003 QA1ZZ 599 14 QB1E 599 9\n");
+  const std::vector<BandModeCount>& counts = reading.BandModes();
+  ASSERT_EQ(counts.size(), 3u);
+  EXPECT_EQ(counts[0].band, "80m");
+  EXPECT_EQ(counts[0].mode, "CW");
+  EXPECT_EQ(counts[0].contacts, 1);
+  EXPECT_EQ(counts[1].band, "20m");
+  EXPECT_EQ(counts[1].mode, "CW");
+  EXPECT_EQ(counts[1].contacts, 2);
+  EXPECT_EQ(counts[2].band, "20m");
+  EXPECT_EQ(counts[2].mode, "SSB");
+  EXPECT_EQ(counts[2].contacts, 1);
+}
+
+TEST(LogReading, CountsASubmodeWithItsMode) {
+  const LogReading reading = Read(kRdaLog, Options("MFSK/FT4", true));
+  const std::vector<BandModeCount>& counts = reading.BandModes();
+  ASSERT_EQ(counts.size(), 3u);
+  EXPECT_EQ(counts[2].band, "20m");
+  EXPECT_EQ(counts[2].mode, "MFSK/FT4");
+  EXPECT_EQ(counts[2].contacts, 1);
+}
+
+TEST(LogReading, CountsEachHourFromTheFirstContactToTheLast) {
+  const LogReading reading = Read(
+      "QSO: 14025 CW 2024-02-28 2359 QA1ZZ 599 14 QB1B 599 9\n"
+      "QSO: 14025 CW 2024-02-29 0100 QA1ZZ 599 14 QB1C 599 9\n"
+      "QSO: 14025 CW 2024-02-29 0130 QA1ZZ 599 14 QB1D 599 9\n");
+  const Timeline& timeline = reading.ContactsOverTime();
+  // 2024-02-28 is day 19781 since 1970-01-01.
+  EXPECT_EQ(timeline.startHour, 19781 * 24 + 23);
+  EXPECT_EQ(timeline.stepHours, 1);
+  EXPECT_EQ(timeline.contacts, (std::vector<std::int64_t>{1, 0, 2}));
+}
+
+TEST(LogReading, CountsEachDayOverALongerSpan) {
+  const LogReading reading = Read(
+      "QSO: 14025 CW 2023-01-01 1200 QA1ZZ 599 14 QB1B 599 9\n"
+      "QSO: 14025 CW 2023-03-01 0000 QA1ZZ 599 14 QB1C 599 9\n");
+  const Timeline& timeline = reading.ContactsOverTime();
+  EXPECT_EQ(timeline.startHour, 19358 * 24);  // 2023-01-01
+  EXPECT_EQ(timeline.stepHours, 24);
+  ASSERT_EQ(timeline.contacts.size(), 60u);
+  EXPECT_EQ(timeline.contacts.front(), 1);
+  EXPECT_EQ(timeline.contacts.back(), 1);
+}
+
+TEST(FieldOf, TakesTheDeclaredLength) {
+  constexpr std::string_view record = "<CALL:6>QA1<A> <SRX_STRING:4>MO45 <EOR>";
+  EXPECT_EQ(FieldOf(record, "CALL"), "QA1<A>");
+  EXPECT_EQ(FieldOf(record, "SRX_STRING"), "MO45");
+  EXPECT_EQ(FieldOf(record, "STRING"), "");
+  EXPECT_EQ(FieldOf(record, "EOR"), "");
+}
+
+TEST(WriteColumnsDocument, IsTheDefaultConversion) {
+  MemoryBytes bytes(kRdaLog);
+  std::string written;
+  class Collect final : public ByteSink {
+   public:
+    explicit Collect(std::string& into) : into_(into) {}
+    void Write(std::string_view bytes) override { into_ += bytes; }
+
+   private:
+    std::string& into_;
+  } sink(written);
+  WriteColumnsDocument(bytes, sink);
+  LineList lines;
+  SplitLines(kRdaLog, lines);
+  EXPECT_EQ(written, Text(RunConversion(lines, {}).TextPieces()));
+}
+
+}  // namespace
+}  // namespace tarvimek::web

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Puts the page together as one file: the template with its style sheet, its script, the
+worker's script (Emscripten's module ahead of ours) and the module's WebAssembly as base64,
+and a Content-Security-Policy that lets exactly these run and nothing be fetched.
+
+    make_page.py OUTPUT VERSION TEMPLATE STYLE MODULE_JS MODULE_WASM WORKER SCRIPT...
+"""
+import base64
+import hashlib
+import re
+import sys
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def digest(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
+
+
+def main():
+    output, version, template, style, module_js, module_wasm, worker, *scripts = sys.argv[1:]
+    style_text = read(style)
+    script_text = "\n".join(read(path) for path in scripts)
+    worker_text = read(module_js) + "\n" + read(worker)
+    with open(module_wasm, "rb") as f:
+        wasm_text = base64.b64encode(f.read()).decode()
+    # A script element ends at the first "</script" whatever its type, and a style
+    # element at "</style": the pieces must hold neither.
+    for name, text, end in (("style", style_text, "</style"), ("script", script_text, "</script"),
+                            ("worker", worker_text, "</script")):
+        if end in text.lower():
+            sys.exit(f"make_page: the {name} holds {end}, which would end its element early")
+    policy = "; ".join([
+        "default-src 'none'",
+        f"script-src {digest(script_text)} 'wasm-unsafe-eval'",
+        f"style-src {digest(style_text)}",
+        "worker-src blob:",
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    page = read(template)
+    pieces = {"POLICY": policy, "VERSION": version, "STYLE": style_text, "WORKER": worker_text,
+              "WASM": wasm_text, "SCRIPT": script_text}
+    page = re.sub(r"@(POLICY|VERSION|STYLE|WORKER|WASM|SCRIPT)@", lambda m: pieces[m.group(1)], page)
+    with open(output, "w", encoding="utf-8", newline="\n") as f:
+        f.write(page)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,224 @@
+// The binding between the page's worker and the C++ reading: one log a module instance,
+// its bytes read from the worker's File, answers handed over as length-prefixed byte strings.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "cabrillo/cabrillo_log.h"
+#include "linefiles/error.h"
+#include "linefiles/line_stream.h"
+#include "web/log_reading.h"
+
+// Copies up to `size` bytes of the log from `offset` to `into`, through the worker's
+// Module.readLogBytes; returns how many, or -1 when the file could not be read.
+EM_JS(double, ReadLogBytes, (double offset, char* into, double size), {
+  try {
+    const bytes = Module["readLogBytes"](offset, size);
+    HEAPU8.set(bytes, into);
+    return bytes.length;
+  } catch (error) {
+    return -1;
+  }
+});
+
+// Hands a copy of `size` bytes at `data` to the worker's Module.takeBytes; false when the
+// copy could not be made.
+EM_JS(bool, GiveBytes, (const char* data, double size), {
+  try {
+    Module["takeBytes"](HEAPU8.slice(data, data + size));
+    return true;
+  } catch (error) {
+    return false;
+  }
+});
+
+namespace {
+
+using tarvimek::web::LogReading;
+
+// The log, a File the worker holds; its bytes do not enter the module's memory whole.
+class WorkerFile final : public tarvimek::ByteSource {
+ public:
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    const double n = ReadLogBytes(static_cast<double>(offset), into, static_cast<double>(size));
+    if (n < 0) throw tarvimek::StreamReadError();
+    return static_cast<std::size_t>(n);
+  }
+};
+
+class WorkerSink final : public tarvimek::ByteSink {
+ public:
+  void Write(std::string_view bytes) override {
+    if (!GiveBytes(bytes.data(), static_cast<double>(bytes.size()))) throw std::bad_alloc();
+  }
+};
+
+tarvimek::web::PageOptions options;
+std::unique_ptr<LogReading> reading;
+std::string error;
+// The answer of the last call: each string as 4 bytes of length (little-endian) and its bytes.
+std::string cells;
+
+void Cell(std::string_view text) {
+  const auto size = static_cast<std::uint32_t>(text.size());
+  for (int shift = 0; shift < 32; shift += 8) cells += static_cast<char>(size >> shift & 0xFF);
+  cells += text;
+}
+
+void Cell(std::int64_t number) { Cell(std::to_string(number)); }
+
+// Runs `body`; on an exception keeps its message for tv_error and returns 1, else 0.
+template <typename Body>
+int Guarded(const Body& body) {
+  try {
+    cells.clear();
+    body();
+    return 0;
+  } catch (...) {
+    cells.clear();
+    error = tarvimek::CurrentErrorMessage();
+    return 1;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+// The message of the last call that returned 1.
+EMSCRIPTEN_KEEPALIVE const char* tv_error() { return error.c_str(); }
+
+// The answer of the last call, and its size in bytes.
+EMSCRIPTEN_KEEPALIVE const char* tv_cells() { return cells.data(); }
+EMSCRIPTEN_KEEPALIVE double tv_cells_size() { return static_cast<double>(cells.size()); }
+
+// The choices of the page's options: the known contests' count and names, then the
+// digital modes' count and names.
+EMSCRIPTEN_KEEPALIVE int tv_choices() {
+  return Guarded([] {
+    const auto contests = tarvimek::cabrillo::KnownContestNames();
+    Cell(static_cast<std::int64_t>(contests.size()));
+    for (const std::string_view name : contests) Cell(name);
+    const auto modes = tarvimek::cabrillo::DigitalModeNames();
+    Cell(static_cast<std::int64_t>(modes.size()));
+    for (const std::string& mode : modes) Cell(mode);
+  });
+}
+
+// The keys of the table's columns, in order.
+EMSCRIPTEN_KEEPALIVE int tv_columns() {
+  return Guarded([] {
+    for (std::size_t i = 0; i < tarvimek::web::kColumnCount; ++i) {
+      Cell(tarvimek::web::ColumnKey(tarvimek::web::Column(i)));
+    }
+  });
+}
+
+// Sets an option of the next reading by the name of its control (UTF-8 texts).
+EMSCRIPTEN_KEEPALIVE int tv_set_option(const char* name, const char* value) {
+  return Guarded([&] { tarvimek::web::SetOption(options, name, value); });
+}
+
+// Reads the log `logName` (UTF-8) from the worker's file with the options set.
+EMSCRIPTEN_KEEPALIVE int tv_read(const char* logName) {
+  return Guarded([&] {
+    reading.reset();
+    WorkerFile file;
+    reading = std::make_unique<LogReading>(file, logName, options);
+  });
+}
+
+// What the reading found: contact lines, records, bad lines, contest, station call,
+// "1" when there is a document or "0", the document's name, why no contact line could be
+// read (for a log with contact lines and no record; else empty), then the notices' keys.
+EMSCRIPTEN_KEEPALIVE int tv_summary() {
+  return Guarded([] {
+    const tarvimek::cabrillo::LogSummary& summary = reading->Summary();
+    Cell(summary.contactLines);
+    Cell(summary.records);
+    Cell(summary.badLines);
+    Cell(summary.contest);
+    Cell(summary.stationCall);
+    Cell(reading->HasDocument() ? "1" : "0");
+    Cell(reading->DocumentName());
+    Cell(reading->WhyNoContact());
+    for (const tarvimek::web::Notice notice : reading->Notices()) {
+      Cell(tarvimek::web::NoticeKey(notice));
+    }
+  });
+}
+
+// The bad lines from the `from`th, at most `count`: number, message and line of each.
+EMSCRIPTEN_KEEPALIVE int tv_bad_lines(double from, double count) {
+  return Guarded([&] {
+    const auto& bad = reading->BadLines();
+    const auto first = static_cast<std::size_t>(from);
+    for (std::size_t i = first; i < bad.size() && i < first + static_cast<std::size_t>(count);
+         ++i) {
+      Cell(bad[i].lineNumber);
+      Cell(bad[i].message);
+      Cell(bad[i].line);
+    }
+  });
+}
+
+// The counts of the pictures: the count of band-and-mode entries, each band, mode and
+// contacts; then the timeline's first hour, its step in hours and the contacts of each step.
+EMSCRIPTEN_KEEPALIVE int tv_charts() {
+  return Guarded([] {
+    const auto& bandModes = reading->BandModes();
+    Cell(static_cast<std::int64_t>(bandModes.size()));
+    for (const auto& count : bandModes) {
+      Cell(count.band);
+      Cell(count.mode);
+      Cell(count.contacts);
+    }
+    const tarvimek::web::Timeline& timeline = reading->ContactsOverTime();
+    Cell(timeline.startHour);
+    Cell(timeline.stepHours);
+    for (const std::int64_t contacts : timeline.contacts) Cell(contacts);
+  });
+}
+
+EMSCRIPTEN_KEEPALIVE int tv_sort(int column, int descending) {
+  return Guarded([&] {
+    if (column < 0 || column >= static_cast<int>(tarvimek::web::kColumnCount)) {
+      throw tarvimek::ListIndexOutOfBounds(column);
+    }
+    reading->Sort(tarvimek::web::Column(column), descending != 0);
+  });
+}
+
+// The cells of the rows from `from` in the table's order, at most `count` rows.
+EMSCRIPTEN_KEEPALIVE int tv_rows(double from, double count) {
+  return Guarded([&] {
+    const auto first = static_cast<std::int64_t>(from);
+    for (std::int64_t row = first; row < reading->RowCount() && row < first + count; ++row) {
+      for (const std::string& cell : reading->Row(row)) Cell(cell);
+    }
+  });
+}
+
+// Hands the ADIF document's text to Module.takeBytes, in pieces.
+EMSCRIPTEN_KEEPALIVE int tv_document() {
+  return Guarded([] {
+    WorkerSink sink;
+    for (const std::string_view piece : reading->DocumentPieces()) sink.Write(piece);
+  });
+}
+
+// Reads the worker's file again and hands the default conversion's document (U.adi) to
+// Module.takeBytes, in pieces.
+EMSCRIPTEN_KEEPALIVE int tv_columns_document() {
+  return Guarded([] {
+    WorkerFile file;
+    WorkerSink sink;
+    tarvimek::web::WriteColumnsDocument(file, sink);
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,49 @@
+// Takes the README's pictures of the page, in English and in Russian, with a log that has
+// bad lines: node page_screenshots.js OUTPUT_FOLDER.
+'use strict';
+
+const path = require('node:path');
+const {choose, finished, runWithBrowser, writeLog} = require('./harness');
+
+// An RDA contest log of a few hundred contacts over its 24 hours, with two bad lines.
+function contestLog() {
+  const lines = ['START-OF-LOG: 3.0', 'CONTEST: RDAC', 'CALLSIGN: UA9ABC', 'CREATED-BY: a logger',
+                 'CATEGORY-OPERATOR: SINGLE-OP', 'CATEGORY-MODE: MIXED'];
+  const districts = ['MO45', 'SP12', 'KK03', 'NS47', 'AL15', 'TA33', 'VO08', 'LO10', 'SV01'];
+  const bands = [[' 3510', 'CW'], [' 3650', 'PH'], [' 7012', 'CW'], [' 7080', 'PH'],
+                 ['14025', 'CW'], ['14150', 'PH'], ['21030', 'CW'], ['28450', 'PH']];
+  let seed = 7;
+  const random = n => Math.floor((seed = (seed * 1103515245 + 12345) % 2147483648) / 65536) % n;
+  for (let i = 0; i < 420; i++) {
+    const minute = 12 * 60 + Math.floor(i * 1440 / 430) + random(3);
+    const day = 17 + Math.floor(minute / 1440);
+    const hhmm = `${String(Math.floor(minute / 60) % 24).padStart(2, '0')}${String(minute % 60).padStart(2, '0')}`;
+    const busy = Math.floor(minute / 60) % 24;
+    const [freq, mode] = bands[(random(8) + (busy > 20 || busy < 5 ? 0 : 4)) % 8];
+    const report = mode === 'CW' ? '599' : '59';
+    const call = `R${'AWUNZ'[random(5)]}${random(10)}${String.fromCharCode(65 + random(26), 65 + random(26), 65 + random(26))}`;
+    lines.push(`QSO: ${freq} ${mode} 2019-08-${day} ${hhmm} UA9ABC        ${report} SV12   ` +
+               `${call.padEnd(13)} ${report} ${districts[random(districts.length)]}`);
+    if (i === 120) lines.push(`QSO: 14074 DG 2019-08-17 ${hhmm} UA9ABC        599 SV12   RA9XYZ        599 TO01`);
+    if (i === 300) lines.push(`QSO: 14080 CW 2019-08-18 ${hhmm} UA9ABC        599 SV12`);
+  }
+  lines.push('END-OF-LOG:');
+  return lines.join('\r\n') + '\r\n';
+}
+
+runWithBrowser(async browser => {
+  const folder = process.argv[2];
+  const log = writeLog('UA9ABC.log', contestLog());
+  for (const language of ['en', 'ru']) {
+    const page = await browser.open({language});
+    await page.setViewport({width: 1280, height: 800, deviceScaleFactor: 1});
+    await choose(page, log);
+    await finished(page, 'UA9ABC.log');
+    await page.waitForSelector('.charts svg');
+    await page.waitForFunction(
+        () => document.querySelector('.records tbody tr:not(.spacer) td').textContent !== '');
+    await page.screenshot({path: path.join(folder, `page-${language}.png`), fullPage: true});
+    if (page.problems.length > 0) throw new Error(page.problems.join('\n'));
+    await page.close();
+  }
+});
