@@ -70,11 +70,13 @@ bool IsPlausibleCall(std::string_view token);
 // A signal report: "59", "599", "5NN" and the like (readability 1-5, then strength and
 // tone 1-9 or "N"). Defined here, as the next ones: exchanges ask on every line.
 inline bool IsReport(std::string_view t) {
-  // Each test one subtraction and one comparison, as unsigned bytes; N or n is 'n' with 0x20.
+  if (t.size() - 2 > 1) return false;  // two or three bytes
+  // Each test one subtraction and one comparison, as unsigned bytes; N or n is 'n' with
+  // 0x20. Combined without branches, which reports of two and three digits in one log
+  // would mispredict; the last byte of two is the second again.
   const auto from1 = [](char c) { return static_cast<unsigned char>(c - '1'); };
   const auto strength = [&](char c) { return from1(c) < 9 || (c | 0x20) == 'n'; };
-  return (t.size() == 2 || t.size() == 3) && from1(t[0]) < 5 && strength(t[1]) &&
-         (t.size() == 2 || strength(t[2]));
+  return (from1(t[0]) < 5) & strength(t[1]) & strength(t[t.size() - 1]);
 }
 
 // A signal report in dB as the digital modes give it: a sign and one or two digits, from
