@@ -278,19 +278,6 @@ class StreamSource final : public ByteSource {
   bool ended_ = false;
 };
 
-// Bytes kept in memory, owned by the source.
-class OwnedBytes final : public ByteSource {
- public:
-  explicit OwnedBytes(Bytes bytes) : bytes_(std::move(bytes)), view_(bytes_) {}
-  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
-    return view_.ReadAt(offset, into, size);
-  }
-
- private:
-  Bytes bytes_;
-  MemoryBytes view_;
-};
-
 std::string FolderOf(const std::string& name) {
   const auto slash = name.rfind('/');
   if (slash == std::string::npos) return ".";

@@ -249,19 +249,6 @@ class StreamSource final : public ByteSource {
   bool ended_ = false;
 };
 
-// Bytes kept in memory, owned by the source.
-class OwnedBytes final : public ByteSource {
- public:
-  explicit OwnedBytes(Bytes bytes) : bytes_(std::move(bytes)), view_(bytes_) {}
-  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
-    return view_.ReadAt(offset, into, size);
-  }
-
- private:
-  Bytes bytes_;
-  MemoryBytes view_;
-};
-
 HANDLE StandardInputHandle() {
   // The system handle, not the C runtime's stream: it has no text mode that would turn
   // CR LF into LF or stop at a 0x1A byte.

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "linefiles/utf16.h"
 
@@ -29,6 +30,19 @@ class MemoryBytes final : public ByteSource {
 
  private:
   std::string_view bytes_;
+};
+
+// Bytes held in memory that the source owns.
+class OwnedBytes final : public ByteSource {
+ public:
+  explicit OwnedBytes(std::string bytes) : bytes_(std::move(bytes)), view_(bytes_) {}
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    return view_.ReadAt(offset, into, size);
+  }
+
+ private:
+  std::string bytes_;
+  MemoryBytes view_;
 };
 
 // Where bytes go, in order. Each Write is handed on at once: write in large pieces.
