@@ -215,7 +215,7 @@ bool IsContestReport(std::string_view token, bool digital) {
 class LogStudy {
  public:
   // The places of an exchange whose shape is learnt.
-  static constexpr std::size_t kShapePlaces = ExchangeSpec::kMaxSlots;
+  static constexpr std::size_t kShapePlaces = ExchangeLayout::kMaxSlots;
 
   // Counts a line whose tokens after the sent call are `region`, with the placement the
   // line alone gave; with `shapes`, also the shapes of its exchanges.
@@ -261,12 +261,12 @@ class LogStudy {
         break;
       }
     }
-    for (ExchangeSpec* spec : {&exchanges.sent, &exchanges.received}) {
-      spec->positional = true;
-      spec->count = kShapePlaces;
+    for (ExchangeLayout* layout : {&exchanges.sent, &exchanges.received}) {
+      layout->positional = true;
+      layout->count = kShapePlaces;
       for (std::size_t p = 0; p < kShapePlaces; ++p) {
         const std::uint32_t grids =
-            spec == &exchanges.sent ? places_[p].sentGrids : places_[p].receivedGrids;
+            layout == &exchanges.sent ? places_[p].sentGrids : places_[p].receivedGrids;
         Item item = Item::kText;
         if (IsReportPlace(p)) {
           item = Item::kReport;
@@ -275,8 +275,8 @@ class LogStudy {
         } else if (shapeLines_ > 0 && grids * 10 >= shapeLines_ * 9) {
           item = Item::kGrid;
         }
-        spec->slots[p].items[0] = item;
-        spec->slots[p].count = 1;
+        layout->slots[p].items[0] = item;
+        layout->slots[p].count = 1;
       }
     }
     return exchanges;
@@ -360,9 +360,9 @@ struct Reading {
   // Sets the flags above from the exchanges.
   void Prepare() {
     for (const bool sent : {true, false}) {
-      const ExchangeSpec& spec = sent ? exchanges.sent : exchanges.received;
-      (sent ? sentStates : receivedStates) = spec.Has(Item::kState) || spec.Has(Item::kSection);
-      (sent ? sentRepeats : receivedRepeats) = CanRepeat(spec, sent);
+      const ExchangeLayout& layout = sent ? exchanges.sent : exchanges.received;
+      (sent ? sentStates : receivedStates) = layout.Has(Item::kState) || layout.Has(Item::kSection);
+      (sent ? sentRepeats : receivedRepeats) = CanRepeat(layout, sent);
     }
   }
 
@@ -377,13 +377,13 @@ struct Reading {
     return {sent ? fields.sent : fields.received, {}, {}};
   }
 
-  static bool CanRepeat(const ExchangeSpec& spec, bool sent) {
-    for (std::size_t a = 0; a < spec.count; ++a) {
-      for (std::size_t b = a + 1; b < spec.count; ++b) {
-        for (std::size_t i = 0; i < spec.slots[a].count; ++i) {
-          for (std::size_t k = 0; k < spec.slots[b].count; ++k) {
-            for (std::string_view x : FieldNames(spec.slots[a].items[i], sent)) {
-              for (std::string_view y : FieldNames(spec.slots[b].items[k], sent)) {
+  static bool CanRepeat(const ExchangeLayout& layout, bool sent) {
+    for (std::size_t a = 0; a < layout.count; ++a) {
+      for (std::size_t b = a + 1; b < layout.count; ++b) {
+        for (std::size_t i = 0; i < layout.slots[a].count; ++i) {
+          for (std::size_t k = 0; k < layout.slots[b].count; ++k) {
+            for (std::string_view x : FieldNames(layout.slots[a].items[i], sent)) {
+              for (std::string_view y : FieldNames(layout.slots[b].items[k], sent)) {
                 if (!x.empty() && x == y) return true;
               }
             }
@@ -544,9 +544,9 @@ class LogReader {
     return contestReport;
   }
 
-  static bool StartsWithReport(const ExchangeSpec& spec) {
-    if (spec.count == 0) return false;
-    const Slot& first = spec.slots[0];
+  static bool StartsWithReport(const ExchangeLayout& layout) {
+    if (layout.count == 0) return false;
+    const Slot& first = layout.slots[0];
     for (std::size_t i = 0; i < first.count; ++i) {
       if (first.items[i] == Item::kReport) return true;
     }
@@ -723,8 +723,8 @@ class LogReader {
   char time_[4];
 };
 
-// The token counts an exchange of `spec` has: one for each of its places.
-std::uint32_t CountsOf(const ExchangeSpec& spec) { return 1u << spec.count; }
+// The token counts an exchange of `layout` has: one for each of its places.
+std::uint32_t CountsOf(const ExchangeLayout& layout) { return 1u << layout.count; }
 
 // How `log` is read: by the exchanges `options` name, by its contest's, or by its shape;
 // and the contest's identifier for CONTEST_ID.

@@ -456,7 +456,7 @@ ItemReading ReadItem(Item item, std::string_view token, const ItemContext& conte
   return {fit != FitKind::kNone, fit == FitKind::kWeak, value};
 }
 
-bool ExchangeSpec::Has(Item item) const {
+bool ExchangeLayout::Has(Item item) const {
   for (std::size_t i = 0; i < count; ++i) {
     for (std::size_t k = 0; k < slots[i].count; ++k) {
       if (slots[i].items[k] == item) return true;
@@ -473,18 +473,18 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string ReadSide(std::string_view text, ExchangeSpec& spec) {
-  spec = ExchangeSpec{};
+std::string ReadSide(std::string_view text, ExchangeLayout& layout) {
+  layout = ExchangeLayout{};
   text = TrimBlanks(text);
   if (text.empty()) return "names no items";
   while (!text.empty()) {
     const std::size_t end = text.find_first_of(" \t");
     std::string_view word = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : TrimBlanks(text.substr(end));
-    if (spec.count == ExchangeSpec::kMaxSlots) {
-      return "has more than " + std::to_string(ExchangeSpec::kMaxSlots) + " places";
+    if (layout.count == ExchangeLayout::kMaxSlots) {
+      return "has more than " + std::to_string(ExchangeLayout::kMaxSlots) + " places";
     }
-    Slot& slot = spec.slots[spec.count++];
+    Slot& slot = layout.slots[layout.count++];
     while (true) {
       const std::size_t bar = word.find('|');
       const std::string_view name = word.substr(0, bar);
@@ -520,15 +520,15 @@ std::string ReadExchanges(std::string_view text, Exchanges& exchanges) {
   return problem.empty() ? std::string() : "RECEIVED " + problem;
 }
 
-void MatchExchange(std::span<const std::string_view> tokens, const ExchangeSpec& spec,
+void MatchExchange(std::span<const std::string_view> tokens, const ExchangeLayout& layout,
                    const ItemContext& context, ExchangeMatch& match) {
   const std::size_t n =
       tokens.size() < ExchangeMatch::kMaxTokens ? tokens.size() : ExchangeMatch::kMaxTokens;
   match.count = n;
-  const std::size_t m = spec.count;
+  const std::size_t m = layout.count;
   // How token `i` fits slot `k`: as the first of its items that it fits.
   const auto tryRead = [&](std::size_t i, std::size_t k, std::string_view& value, Item& item) {
-    const Slot& slot = spec.slots[k];
+    const Slot& slot = layout.slots[k];
     for (std::size_t a = 0; a < slot.count; ++a) {
       const FitKind fit =
           ReadQuickly(slot.items[a], tokens[i], context, match.buffers[i].data(), value);
@@ -545,7 +545,7 @@ void MatchExchange(std::span<const std::string_view> tokens, const ExchangeSpec&
     match.items[i] = item;
   };
 
-  if (spec.positional) {
+  if (layout.positional) {
     for (std::size_t i = 0; i < n; ++i) {
       std::string_view value;
       Item item = Item::kText;

@@ -93,7 +93,7 @@ struct Slot {
 };
 
 // One side's exchange: the items in the order they are sent.
-struct ExchangeSpec {
+struct ExchangeLayout {
   static constexpr std::size_t kMaxSlots = 8;
   std::array<Slot, kMaxSlots> slots{};
   std::size_t count = 0;
@@ -105,8 +105,8 @@ struct ExchangeSpec {
 };
 
 struct Exchanges {
-  ExchangeSpec sent;
-  ExchangeSpec received;
+  ExchangeLayout sent;
+  ExchangeLayout received;
 };
 
 // Reads exchanges written as --exchange takes them: "SENT / RECEIVED", or one list for
@@ -117,7 +117,7 @@ std::string ReadExchanges(std::string_view text, Exchanges& exchanges);
 // Which slot each token of an exchange fills. Tokens and slots keep their order: each
 // token takes the first slot left where it fits with an item of its own kind, or else the
 // first where kNumber or kText takes it; earlier slots it passes stay empty. A token that
-// fits no slot left is -1. In a positional spec each token fits its own place or none.
+// fits no slot left is -1. In a positional layout each token fits its own place or none.
 struct ExchangeMatch {
   static constexpr std::size_t kMaxTokens = 16;
   std::array<std::int8_t, kMaxTokens> slotOf{};
@@ -126,7 +126,7 @@ struct ExchangeMatch {
   std::array<std::array<char, kValueSize>, kMaxTokens> buffers{};
   std::size_t count = 0;  // the tokens matched: at most kMaxTokens, the rest fill nothing
 };
-void MatchExchange(std::span<const std::string_view> tokens, const ExchangeSpec& spec,
+void MatchExchange(std::span<const std::string_view> tokens, const ExchangeLayout& layout,
                    const ItemContext& context, ExchangeMatch& match);
 
 }  // namespace tarvimek::cabrillo

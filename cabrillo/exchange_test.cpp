@@ -268,14 +268,14 @@ TEST(ItemNames, EveryItemByItsNameInAnyCase) {
   EXPECT_FALSE(ItemNamed("", item));
 }
 
-// An exchange as text ("RST CQZ / RST ITUZ|TEXT") read back from the spec.
-std::string Written(const ExchangeSpec& spec) {
+// An exchange as text ("RST CQZ / RST ITUZ|TEXT") read back from the layout.
+std::string Written(const ExchangeLayout& layout) {
   std::string text;
-  for (std::size_t i = 0; i < spec.count; ++i) {
+  for (std::size_t i = 0; i < layout.count; ++i) {
     if (i != 0) text += ' ';
-    for (std::size_t k = 0; k < spec.slots[i].count; ++k) {
+    for (std::size_t k = 0; k < layout.slots[i].count; ++k) {
       if (k != 0) text += '|';
-      text += ItemName(spec.slots[i].items[k]);
+      text += ItemName(layout.slots[i].items[k]);
     }
   }
   return text;
@@ -370,20 +370,20 @@ TEST(Matching, NothingIsAReportOnALineWithoutReports) {
 }
 
 TEST(Matching, PositionalExchangesKeepEachTokenToItsPlace) {
-  ExchangeSpec spec;
-  spec.positional = true;
-  spec.count = 2;
-  spec.slots[0] = {{Item::kReport}, 1};
-  spec.slots[1] = {{Item::kSerial}, 1};
+  ExchangeLayout layout;
+  layout.positional = true;
+  layout.count = 2;
+  layout.slots[0] = {{Item::kReport}, 1};
+  layout.slots[1] = {{Item::kSerial}, 1};
   ExchangeMatch match;
   const std::vector<std::string_view> tokens = {"001", "ABC", "X"};
-  MatchExchange(tokens, spec, {}, match);
+  MatchExchange(tokens, layout, {}, match);
   ASSERT_EQ(match.count, 3u);
   EXPECT_EQ(match.slotOf[0], -1);
   EXPECT_EQ(match.slotOf[1], -1);
   EXPECT_EQ(match.slotOf[2], -1);
   const std::vector<std::string_view> good = {"599", "001"};
-  MatchExchange(good, spec, {}, match);
+  MatchExchange(good, layout, {}, match);
   EXPECT_EQ(match.slotOf[0], 0);
   EXPECT_EQ(match.slotOf[1], 1);
 }
