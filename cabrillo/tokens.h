@@ -75,8 +75,8 @@ inline bool IsReport(std::string_view t) {
   // 0x20. Combined without branches, which reports of two and three digits in one log
   // would mispredict; the last byte of two is the second again.
   const auto from1 = [](char c) { return static_cast<unsigned char>(c - '1'); };
-  const auto strength = [&](char c) { return from1(c) < 9 || (c | 0x20) == 'n'; };
-  return (from1(t[0]) < 5) & strength(t[1]) & strength(t[t.size() - 1]);
+  const auto strength = [&](char c) -> unsigned { return from1(c) < 9 || (c | 0x20) == 'n'; };
+  return ((from1(t[0]) < 5) & strength(t[1]) & strength(t[t.size() - 1])) != 0;
 }
 
 // A signal report in dB as the digital modes give it: a sign and one or two digits, from
